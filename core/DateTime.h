@@ -20,12 +20,15 @@ struct DateTime {
     Kind kind = Kind::Unspecified;
 
     constexpr DateTime() = default;
-    constexpr explicit DateTime(std::int64_t ticks, Kind kind = Kind::Unspecified) : Ticks(ticks), kind(kind) {}
+    constexpr explicit DateTime(std::int64_t ticks, Kind kind = Kind::Unspecified)
+        : Ticks(ticks), kind(kind) {}
 
     static constexpr DateTime FromUnixMilliseconds(std::int64_t ms) {
         return DateTime(UnixEpochTicks + ms * TicksPerMillisecond, Kind::Utc);
     }
-    constexpr std::int64_t ToUnixMilliseconds() const { return (Ticks - UnixEpochTicks) / TicksPerMillisecond; }
+    constexpr std::int64_t ToUnixMilliseconds() const {
+        return (Ticks - UnixEpochTicks) / TicksPerMillisecond;
+    }
 
     // Ordering and equality look at the ticks only, as the kind is not stored.
     constexpr bool operator==(const DateTime& o) const { return Ticks == o.Ticks; }

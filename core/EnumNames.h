@@ -10,7 +10,8 @@ namespace Velmor {
 
 // Each enumeration whose members are named in content, logs or back-end replies declares
 // its names in declaration order (its members are numbered 0, 1, 2, ...):
-//   template <> struct EnumNames<PlayerWeapon> { static constexpr std::array<std::string_view, 3> Names{...}; };
+//   template <> struct EnumNames<PlayerWeapon> { static constexpr std::array<std::string_view, 3> Names{...};
+//   };
 template <typename E>
 struct EnumNames;
 

@@ -31,7 +31,9 @@ std::int32_t HashNet46(const Unit* units, std::size_t size) {
 
 }  // namespace
 
-std::int32_t ExtendString::GetHashCodeNet46(std::u16string_view s) { return HashNet46(s.data(), s.size()); }
+std::int32_t ExtendString::GetHashCodeNet46(std::u16string_view s) {
+    return HashNet46(s.data(), s.size());
+}
 
 std::int32_t ExtendString::GetHashCodeNet46(std::string_view utf8) {
     // Field names are ASCII, where a byte is a UTF-16 unit; anything else is converted.

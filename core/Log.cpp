@@ -9,10 +9,14 @@ namespace {
 
 const char* LevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -45,7 +49,9 @@ void Log::Write(LogLevel level, std::string_view message) {
     }
 }
 
-void Log::SetMinimumLevel(LogLevel level) { State().minimum.store(level, std::memory_order_relaxed); }
+void Log::SetMinimumLevel(LogLevel level) {
+    State().minimum.store(level, std::memory_order_relaxed);
+}
 
 void Log::SetSink(Sink sink) {
     LogState& state = State();

@@ -13,7 +13,9 @@ struct MinMaxPair {
     constexpr MinMaxPair(float min, float max) : Min(min), Max(max) {}
 
     constexpr float Clamp(float value) const { return ExtendMath::Clamp(value, Min, Max); }
-    float RandomValue(RandomGenerator& random = RandomGenerator::Shared()) const { return random.Range(Min, Max); }
+    float RandomValue(RandomGenerator& random = RandomGenerator::Shared()) const {
+        return random.Range(Min, Max);
+    }
 };
 
 }  // namespace Velmor

@@ -13,7 +13,8 @@ std::int32_t RandomGenerator::Range(std::int32_t minInclusive, std::int32_t maxE
     if (maxExclusive <= minInclusive) {
         return minInclusive;
     }
-    const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
+    const std::uint64_t span =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
     // Rejection keeps the draw unbiased.
     const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     std::uint64_t value;

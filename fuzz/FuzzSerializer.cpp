@@ -22,23 +22,46 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         for (int step = 0; step < 64; ++step) {
             switch (d.PeekByte() % 12) {
-                case 0: d.ReadBits(1 + d.ReadByte() % 8); break;
-                case 1: d.ReadBool(); break;
-                case 2: d.ReadShort(); break;
-                case 3: d.ReadChar(); break;
-                case 4: d.ReadInt(); break;
-                case 5: d.ReadLong(); break;
-                case 6: d.ReadFloat(); break;
-                case 7: d.ReadDouble(); break;
-                case 8: d.ReadString(); break;
-                case 9: ExtendDeserializer::ReadQuaternion(d); break;
+                case 0:
+                    d.ReadBits(1 + d.ReadByte() % 8);
+                    break;
+                case 1:
+                    d.ReadBool();
+                    break;
+                case 2:
+                    d.ReadShort();
+                    break;
+                case 3:
+                    d.ReadChar();
+                    break;
+                case 4:
+                    d.ReadInt();
+                    break;
+                case 5:
+                    d.ReadLong();
+                    break;
+                case 6:
+                    d.ReadFloat();
+                    break;
+                case 7:
+                    d.ReadDouble();
+                    break;
+                case 8:
+                    d.ReadString();
+                    break;
+                case 9:
+                    ExtendDeserializer::ReadQuaternion(d);
+                    break;
                 case 10: {
                     GameInput input;
                     input.Deserialize(d);
                     input.ToString();
                     break;
                 }
-                default: d.PeekInt(); d.ReadByte(); break;
+                default:
+                    d.PeekInt();
+                    d.ReadByte();
+                    break;
             }
         }
     } catch (const SerializationError&) {

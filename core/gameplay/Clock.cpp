@@ -22,8 +22,9 @@ std::int64_t Clock::RoundMilliseconds(std::int64_t ticks) {
 
 std::int64_t Clock::time() const {
     const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-    const auto ticks = std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>>(
-        sinceEpoch);
+    const auto ticks =
+        std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>>(
+            sinceEpoch);
     return RoundMilliseconds(ticks.count());
 }
 
@@ -33,6 +34,8 @@ Clock& Clock::Instance() {
     return clock != nullptr ? *clock : system;
 }
 
-void Clock::SetInstance(Clock* clock) { installed.store(clock, std::memory_order_release); }
+void Clock::SetInstance(Clock* clock) {
+    installed.store(clock, std::memory_order_release);
+}
 
 }  // namespace Velmor::Networking

@@ -7,7 +7,9 @@
 
 namespace Velmor {
 namespace {
-const char* BoolText(bool value) { return value ? "True" : "False"; }
+const char* BoolText(bool value) {
+    return value ? "True" : "False";
+}
 }  // namespace
 
 void GameInput::Serialize(Serialization::Serializer& s) const {
@@ -37,11 +39,13 @@ void GameInput::Deserialize(Serialization::Deserializer& d) {
 }
 
 bool GameInput::IsEmpty() const {
-    return !AttackLeft && !AttackRight && !AttackRanged && !Hold && !Dash() && Axis2D == Vector2::Zero() && !Win &&
-           !Lose;
+    return !AttackLeft && !AttackRight && !AttackRanged && !Hold && !Dash() && Axis2D == Vector2::Zero() &&
+           !Win && !Lose;
 }
 
-bool GameInput::Dash() const { return PlayerActionMethods::IsDash(MoveAction); }
+bool GameInput::Dash() const {
+    return PlayerActionMethods::IsDash(MoveAction);
+}
 
 void GameInput::ClearOneTimeActions() {
     MoveAction = PlayerAction::None;
@@ -67,16 +71,17 @@ std::string GameInput::ToString() const {
         action = std::to_string(static_cast<std::int32_t>(MoveAction));
     }
     char axis[64];
-    std::snprintf(axis, sizeof axis, "(%.2f, %.2f)", static_cast<double>(Axis2D.x), static_cast<double>(Axis2D.y));
+    std::snprintf(axis, sizeof axis, "(%.2f, %.2f)", static_cast<double>(Axis2D.x),
+                  static_cast<double>(Axis2D.y));
     return "Tick: " + std::to_string(Tick) + ", AttackLeft: " + BoolText(AttackLeft) +
            ", AttackRight: " + BoolText(AttackRight) + ", AttackRanged: " + BoolText(AttackRanged) +
            ", Hold: " + BoolText(Hold) + ", MoveAction: " + action + ", Axis2D: " + axis;
 }
 
 bool GameInput::operator==(const GameInput& o) const {
-    return Tick == o.Tick && Present == o.Present && AttackLeft == o.AttackLeft && AttackRight == o.AttackRight &&
-           AttackRanged == o.AttackRanged && Hold == o.Hold && MoveAction == o.MoveAction && Axis2D == o.Axis2D &&
-           Win == o.Win && Lose == o.Lose;
+    return Tick == o.Tick && Present == o.Present && AttackLeft == o.AttackLeft &&
+           AttackRight == o.AttackRight && AttackRanged == o.AttackRanged && Hold == o.Hold &&
+           MoveAction == o.MoveAction && Axis2D == o.Axis2D && Win == o.Win && Lose == o.Lose;
 }
 
 }  // namespace Velmor

@@ -22,6 +22,8 @@ std::int32_t GameTime::ExpectedTick() const {
     return TruncateToInt(static_cast<float>(clock->time() - startTime) / TimePerTickInMilliseconds);
 }
 
-std::int32_t GameTime::TimeTick(float seconds) { return TruncateToInt(seconds / TimePerTickInSeconds); }
+std::int32_t GameTime::TimeTick(float seconds) {
+    return TruncateToInt(seconds / TimePerTickInSeconds);
+}
 
 }  // namespace Velmor::Gameplay

@@ -20,7 +20,8 @@ public:
     // The tick being or last simulated; -1 until the match driver advances it.
     std::int32_t CurrentTick = -1;
 
-    explicit GameTime(std::int64_t startTime = 0) : clock(&Networking::Clock::Instance()), startTime(startTime) {}
+    explicit GameTime(std::int64_t startTime = 0)
+        : clock(&Networking::Clock::Instance()), startTime(startTime) {}
 
     float RunningTime() const { return static_cast<float>(clock->time() - startTime) / 1000.0f; }
     std::int64_t RunningTimeMs() const { return clock->time() - startTime; }

@@ -38,10 +38,10 @@ enum class PlayerEventName : std::int32_t {
 template <>
 struct EnumNames<PlayerEventName> {
     static constexpr std::array<std::string_view, 23> Names{
-        "DashBackward", "DashForward", "DashLeft", "DashRight", "InvincibleHit", "Hit", "HitTaken",
-        "Fall", "GrabConnect", "Execute", "Muzzle", "Explode", "Tech", "Critical", "Health",
-        "Attack1", "Attack2", "Attack3", "HeavyAttack1", "HeavyAttack2", "HeavyAttack3", "Shield",
-        "Grab"};
+        "DashBackward", "DashForward",  "DashLeft",     "DashRight", "InvincibleHit", "Hit",
+        "HitTaken",     "Fall",         "GrabConnect",  "Execute",   "Muzzle",        "Explode",
+        "Tech",         "Critical",     "Health",       "Attack1",   "Attack2",       "Attack3",
+        "HeavyAttack1", "HeavyAttack2", "HeavyAttack3", "Shield",    "Grab"};
 };
 
 }  // namespace Velmor

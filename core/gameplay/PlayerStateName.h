@@ -34,9 +34,9 @@ enum class PlayerStateName : std::int32_t {
 template <>
 struct EnumNames<PlayerStateName> {
     static constexpr std::array<std::string_view, 19> Names{
-        "Idle", "WakeUp", "KnockDown", "KnockDownDead", "OutOfStamina", "BlockStun", "HitStun",
-        "Walk", "Dash", "Attack", "Lose", "Victory", "Block", "GrabStart", "Grab", "GrabReceive",
-        "GrabWhiff", "GrabTech", "BlockStart"};
+        "Idle", "WakeUp",      "KnockDown", "KnockDownDead", "OutOfStamina", "BlockStun", "HitStun",
+        "Walk", "Dash",        "Attack",    "Lose",          "Victory",      "Block",     "GrabStart",
+        "Grab", "GrabReceive", "GrabWhiff", "GrabTech",      "BlockStart"};
 };
 
 }  // namespace Velmor

@@ -19,8 +19,8 @@ enum class TriggerType : std::int32_t {
 
 template <>
 struct EnumNames<TriggerType> {
-    static constexpr std::array<std::string_view, 5> Names{
-        "AttackLeft", "AttackRight", "Dash", "Grab", "AttackRanged"};
+    static constexpr std::array<std::string_view, 5> Names{"AttackLeft", "AttackRight", "Dash", "Grab",
+                                                           "AttackRanged"};
 };
 
 }  // namespace Velmor

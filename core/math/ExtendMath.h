@@ -10,9 +10,13 @@ struct ExtendMath {
     static constexpr float Clamp(float value, float min, float max) {
         return value < min ? min : (value > max ? max : value);
     }
-    static constexpr int Clamp(int value, int min, int max) { return value < min ? min : (value > max ? max : value); }
+    static constexpr int Clamp(int value, int min, int max) {
+        return value < min ? min : (value > max ? max : value);
+    }
     // t wrapped into [0, length].
-    static float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
+    static float Repeat(float t, float length) {
+        return Clamp(t - std::floor(t / length) * length, 0.0f, length);
+    }
 };
 
 }  // namespace Velmor

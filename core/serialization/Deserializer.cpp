@@ -28,19 +28,28 @@ std::uint8_t Deserializer::ReadBits(int count) {
     return static_cast<std::uint8_t>(v & ((1u << count) - 1u));
 }
 
-float Deserializer::ReadFloat() { return std::bit_cast<float>(static_cast<std::uint32_t>(ReadLittleEndian(4))); }
+float Deserializer::ReadFloat() {
+    return std::bit_cast<float>(static_cast<std::uint32_t>(ReadLittleEndian(4)));
+}
 
-double Deserializer::ReadDouble() { return std::bit_cast<double>(ReadLittleEndian(8)); }
+double Deserializer::ReadDouble() {
+    return std::bit_cast<double>(ReadLittleEndian(8));
+}
 
-std::optional<std::u16string> Deserializer::ReadString16() {
+std::int32_t Deserializer::ReadStringCount() {
     const std::int32_t start = Offset;
     const std::int32_t count = ReadInt();
-    if (count < 0) {
-        return std::nullopt;
-    }
-    if (16 * static_cast<std::int64_t>(count) > BitsLeft()) {
+    if (count >= 0 && 16 * static_cast<std::int64_t>(count) > BitsLeft()) {
         Offset = start;
         throw SerializationError("string of " + std::to_string(count) + " units runs past the buffer");
+    }
+    return count;
+}
+
+std::optional<std::u16string> Deserializer::ReadString16() {
+    const std::int32_t count = ReadStringCount();
+    if (count < 0) {
+        return std::nullopt;
     }
     std::u16string units(static_cast<std::size_t>(count), u'\0');
     for (auto& unit : units) {
@@ -51,13 +60,9 @@ std::optional<std::u16string> Deserializer::ReadString16() {
 
 std::optional<std::string> Deserializer::ReadString() {
     const std::int32_t start = Offset;
-    const std::int32_t count = ReadInt();
+    const std::int32_t count = ReadStringCount();
     if (count < 0) {
         return std::nullopt;
-    }
-    if (16 * static_cast<std::int64_t>(count) > BitsLeft()) {
-        Offset = start;
-        throw SerializationError("string of " + std::to_string(count) + " units runs past the buffer");
     }
     // Most strings are ASCII, whose units are their own UTF-8 bytes; convert only otherwise.
     std::string ascii(static_cast<std::size_t>(count), '\0');

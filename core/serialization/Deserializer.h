@@ -70,6 +70,8 @@ private:
         }
     }
     [[noreturn]] void ThrowPastEnd(std::int64_t bits) const;
+    // The count of a string, checked against the bits left; negative for a missing string.
+    std::int32_t ReadStringCount();
 };
 
 }  // namespace Velmor::Serialization

@@ -44,8 +44,8 @@ KeyBasedDeserializer::KeyBasedDeserializer(Deserializer& deserializer) : deseria
         deserializer.Offset = offset;
     }
     std::sort(positions.begin(), positions.end());
-    const auto duplicate = std::adjacent_find(positions.begin(), positions.end(),
-                                              [](const auto& a, const auto& b) { return a.first == b.first; });
+    const auto duplicate = std::adjacent_find(
+        positions.begin(), positions.end(), [](const auto& a, const auto& b) { return a.first == b.first; });
     if (duplicate != positions.end()) {
         Damaged("duplicate key " + std::to_string(duplicate->first), duplicate->second);
     }
@@ -169,7 +169,8 @@ std::vector<std::int32_t> KeyBasedDeserializer::ReadIntArray(std::string_view na
     return values;
 }
 
-std::vector<std::optional<std::string>> KeyBasedDeserializer::ReadStringArray(std::string_view name, int minSize) {
+std::vector<std::optional<std::string>> KeyBasedDeserializer::ReadStringArray(std::string_view name,
+                                                                              int minSize) {
     const std::int32_t count = SeekToCount(name, 32);
     std::vector<std::optional<std::string>> values(static_cast<std::size_t>(std::max({count, minSize, 0})));
     for (std::int32_t i = 0; i < count; ++i) {

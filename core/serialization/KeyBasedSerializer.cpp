@@ -9,7 +9,9 @@ void KeyBasedSerializer::Start() {
     serializer.AddInt(0);
 }
 
-void KeyBasedSerializer::Finish() { PatchLength(start, serializer.Offset - start); }
+void KeyBasedSerializer::Finish() {
+    PatchLength(start, serializer.Offset - start);
+}
 
 std::int32_t KeyBasedSerializer::StartGroup() {
     const std::int32_t index = serializer.Offset;
@@ -17,7 +19,9 @@ std::int32_t KeyBasedSerializer::StartGroup() {
     return index;
 }
 
-void KeyBasedSerializer::EndGroup(std::int32_t index) { PatchLength(index, serializer.Offset - index); }
+void KeyBasedSerializer::EndGroup(std::int32_t index) {
+    PatchLength(index, serializer.Offset - index);
+}
 
 void KeyBasedSerializer::PatchLength(std::int32_t index, std::int32_t length) {
     const std::int32_t current = serializer.Offset;
@@ -31,12 +35,15 @@ void KeyBasedSerializer::PatchLength(std::int32_t index, std::int32_t length) {
     serializer.AddInt(length);
     if (keepTail) {
         const auto low = static_cast<std::uint8_t>((1u << shift) - 1u);
-        serializer.Bytes[lastByte] = static_cast<std::uint8_t>((serializer.Bytes[lastByte] & low) | (tail & ~low));
+        serializer.Bytes[lastByte] =
+            static_cast<std::uint8_t>((serializer.Bytes[lastByte] & low) | (tail & ~low));
     }
     serializer.Offset = current;
 }
 
-void KeyBasedSerializer::AddKey(std::string_view name) { serializer.AddInt(ExtendString::GetHashCodeNet46(name)); }
+void KeyBasedSerializer::AddKey(std::string_view name) {
+    serializer.AddInt(ExtendString::GetHashCodeNet46(name));
+}
 
 void KeyBasedSerializer::AddFixed(std::string_view name, int payloadBits) {
     AddKey(name);
@@ -106,7 +113,8 @@ void KeyBasedSerializer::AddIntArray(std::string_view name, std::span<const std:
     EndGroup(group);
 }
 
-void KeyBasedSerializer::AddStringArray(std::string_view name, std::span<const std::optional<std::string>> values) {
+void KeyBasedSerializer::AddStringArray(std::string_view name,
+                                        std::span<const std::optional<std::string>> values) {
     AddKey(name);
     const std::int32_t group = StartGroup();
     serializer.AddInt(static_cast<std::int32_t>(values.size()));

@@ -27,9 +27,13 @@ void Serializer::WriteBits(std::uint8_t value, int count) {
     Offset += count;
 }
 
-void Serializer::AddFloat(float value) { WriteLittleEndian(std::bit_cast<std::uint32_t>(value), 4); }
+void Serializer::AddFloat(float value) {
+    WriteLittleEndian(std::bit_cast<std::uint32_t>(value), 4);
+}
 
-void Serializer::AddDouble(double value) { WriteLittleEndian(std::bit_cast<std::uint64_t>(value), 8); }
+void Serializer::AddDouble(double value) {
+    WriteLittleEndian(std::bit_cast<std::uint64_t>(value), 8);
+}
 
 void Serializer::AddString(const std::optional<std::string>& value) {
     if (!value) {

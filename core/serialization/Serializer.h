@@ -69,8 +69,8 @@ private:
         Offset += byteCount * 8;
     }
     void CheckRoom(std::int64_t bits) const {
-        if (Offset < 0 || static_cast<std::int64_t>(Offset) + bits > static_cast<std::int64_t>(Bytes.size()) * 8)
-            [[unlikely]] {
+        if (Offset < 0 || static_cast<std::int64_t>(Offset) + bits >
+                              static_cast<std::int64_t>(Bytes.size()) * 8) [[unlikely]] {
             ThrowNoRoom(bits);
         }
     }

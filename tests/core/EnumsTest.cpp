@@ -49,10 +49,11 @@ TEST(PlayerActionMethods, DashesAndDirections) {
         bool dash;
         btVector3 direction;
     };
-    for (const Case& c : {Case{PlayerAction::None, false, {0, 0, 0}}, Case{PlayerAction::DashBackward, true, {0, 0, -1}},
-                          Case{PlayerAction::DashForward, true, {0, 0, 1}}, Case{PlayerAction::DashLeft, true, {-1, 0, 0}},
-                          Case{PlayerAction::DashRight, true, {1, 0, 0}}, Case{PlayerAction::Attack1, false, {0, 0, 0}},
-                          Case{PlayerAction::WalkForward, false, {0, 0, 0}}}) {
+    for (const Case& c :
+         {Case{PlayerAction::None, false, {0, 0, 0}}, Case{PlayerAction::DashBackward, true, {0, 0, -1}},
+          Case{PlayerAction::DashForward, true, {0, 0, 1}}, Case{PlayerAction::DashLeft, true, {-1, 0, 0}},
+          Case{PlayerAction::DashRight, true, {1, 0, 0}}, Case{PlayerAction::Attack1, false, {0, 0, 0}},
+          Case{PlayerAction::WalkForward, false, {0, 0, 0}}}) {
         EXPECT_EQ(PlayerActionMethods::IsDash(c.action), c.dash) << EnumName(c.action);
         EXPECT_EQ(PlayerActionMethods::GetDirection(c.action), c.direction) << EnumName(c.action);
     }

@@ -23,12 +23,14 @@ TEST(ExtendString, FieldNameKeys) {
 }
 
 TEST(ExtendString, HashStopsAtANulUnit) {
-    EXPECT_EQ(ExtendString::GetHashCodeNet46(std::u16string(u"ab\0cd", 5)), ExtendString::GetHashCodeNet46("ab"));
+    EXPECT_EQ(ExtendString::GetHashCodeNet46(std::u16string(u"ab\0cd", 5)),
+              ExtendString::GetHashCodeNet46("ab"));
     EXPECT_EQ(ExtendString::GetHashCodeNet46(std::u16string(u"a\0", 2)), ExtendString::GetHashCodeNet46("a"));
 }
 
 TEST(ExtendString, NonAsciiNamesHashTheirUtf16Units) {
-    EXPECT_EQ(ExtendString::GetHashCodeNet46("\xC3\xA9t\xC3\xA9"), ExtendString::GetHashCodeNet46(u"\u00E9t\u00E9"));
+    EXPECT_EQ(ExtendString::GetHashCodeNet46("\xC3\xA9t\xC3\xA9"),
+              ExtendString::GetHashCodeNet46(u"\u00E9t\u00E9"));
 }
 
 TEST(ExtendString, Net35Hash) {
@@ -44,7 +46,9 @@ TEST(ExtendString, ToCamelCase) {
 }
 
 TEST(Utf16, MalformedInputBecomesReplacementCharacters) {
-    EXPECT_EQ(ToUtf16("a\xFF" "b"), u"a\uFFFDb");
+    EXPECT_EQ(ToUtf16("a\xFF"
+                      "b"),
+              u"a\uFFFDb");
     EXPECT_EQ(ToUtf16("\xE2\x82"), u"\uFFFD\uFFFD");
     EXPECT_EQ(ToUtf8(u"\xD800x"), "\xEF\xBF\xBDx");
     EXPECT_EQ(ToUtf8(ToUtf16("\xF0\x9F\x98\x80 ok")), "\xF0\x9F\x98\x80 ok");

@@ -28,7 +28,8 @@ GameInput Sample() {
     return input;
 }
 
-const Bytes SampleBytes{0x04, 0x03, 0x02, 0x01, 1, 1, 0, 1, 1, 3, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0xBF, 0, 1};
+const Bytes SampleBytes{0x04, 0x03, 0x02, 0x01, 1,    1,    0,    1,    1, 3,
+                        0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0xBF, 0, 1};
 
 TEST(GameInput, TwentyByteForm) {
     Bytes buffer(GameInput::SizeInBytes, 0xCC);
@@ -56,7 +57,7 @@ TEST(GameInput, RoundTripsAtEveryBitOffset) {
 
 TEST(GameInput, FlagBytesAreTrueWhenNonZeroAndRewriteAsOne) {
     Bytes bytes = SampleBytes;
-    bytes[4] = 2;     // Present
+    bytes[4] = 2;      // Present
     bytes[18] = 0x80;  // Win
     Deserializer d(bytes);
     GameInput read;
@@ -107,7 +108,11 @@ TEST(GameInput, IsEmpty) {
         {"AttackRight", [](GameInput& i) { i.AttackRight = true; }, false},
         {"AttackRanged", [](GameInput& i) { i.AttackRanged = true; }, false},
         {"Hold", [](GameInput& i) { i.Hold = true; }, false},
-        {"Stick", [](GameInput& i) { i.Axis2D = {0.0f, 0.01f}; }, false},
+        {"Stick",
+         [](GameInput& i) {
+             i.Axis2D = {0.0f, 0.01f};
+         },
+         false},
         {"Win", [](GameInput& i) { i.Win = true; }, false},
         {"Lose", [](GameInput& i) { i.Lose = true; }, false},
     };

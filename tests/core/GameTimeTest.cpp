@@ -53,7 +53,8 @@ TEST(GameTime, StartFlags) {
 
 TEST(GameTime, SinglePrecisionConstants) {
     EXPECT_EQ(GameTime::TimeTick(1.0f), 60);
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(GameTime::TickTime(60)), std::bit_cast<std::uint32_t>(0.99999994f));
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(GameTime::TickTime(60)),
+              std::bit_cast<std::uint32_t>(0.99999994f));
     EXPECT_NE(GameTime::TickTime(60), 1.0f);
     EXPECT_EQ(GameTime::TimeTick(-0.51f), -30);  // toward zero, not down
     EXPECT_FLOAT_EQ(GameTime::TickTimeInMilliseconds(3), 49.999998f);
@@ -73,7 +74,8 @@ TEST(GameTime, OutOfRangeValuesSaturate) {
     clock._time = -1'800'000'000'000;
     EXPECT_EQ(time.ExpectedTick(), std::numeric_limits<std::int32_t>::min());
     EXPECT_EQ(GameTime::TimeTick(std::numeric_limits<float>::quiet_NaN()), 0);
-    EXPECT_EQ(GameTime::TimeTick(std::numeric_limits<float>::infinity()), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(GameTime::TimeTick(std::numeric_limits<float>::infinity()),
+              std::numeric_limits<std::int32_t>::max());
 }
 
 TEST(Clock, RoundsToNearestMillisecondTiesToEven) {

@@ -48,8 +48,8 @@ Bytes Block(const std::function<void(KeyBasedSerializer&)>& fields, int startBit
 }
 
 Bytes Le32(std::uint32_t v) {
-    return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16),
-            static_cast<std::uint8_t>(v >> 24)};
+    return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+            static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
 }
 
 Bytes Concat(std::initializer_list<Bytes> parts) {
@@ -60,7 +60,9 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
     return out;
 }
 
-std::uint32_t Key(const char* name) { return static_cast<std::uint32_t>(ExtendString::GetHashCodeNet46(name)); }
+std::uint32_t Key(const char* name) {
+    return static_cast<std::uint32_t>(ExtendString::GetHashCodeNet46(name));
+}
 
 TEST(KeyBasedFormat, GoldenBytes) {
     EXPECT_EQ(Block([](auto&) {}), (Bytes{0x20, 0, 0, 0}));
@@ -73,8 +75,8 @@ TEST(KeyBasedFormat, GoldenBytes) {
     mech.Level = 3;
     mech.AccPoints = 40;
     EXPECT_EQ(Block([&](auto& k) { k.AddOther("MechData", mech); }),
-              Concat({Le32(32 + 32 + 224), Le32(Key("MechData")), Le32(224), Le32(Key("Level")), Le32(64), Le32(3),
-                      Le32(Key("AccPoints")), Le32(64), Le32(40)}));
+              Concat({Le32(32 + 32 + 224), Le32(Key("MechData")), Le32(224), Le32(Key("Level")), Le32(64),
+                      Le32(3), Le32(Key("AccPoints")), Le32(64), Le32(40)}));
 }
 
 TEST(KeyBasedFormat, ScalarsRoundTripAndMissingFieldsGiveDefaults) {
@@ -123,7 +125,8 @@ TEST(KeyBasedFormat, IntArrayPadsToMinimumSize) {
         std::vector<std::int32_t> stored;  // empty: not stored at all
         std::vector<std::int32_t> expected;
     };
-    for (const Case& c : {Case{{}, {0, 0, 0}}, Case{{9}, {9, 0, 0}}, Case{{1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}}}) {
+    for (const Case& c :
+         {Case{{}, {0, 0, 0}}, Case{{9}, {9, 0, 0}}, Case{{1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}}}) {
         const Bytes block = Block([&](auto& k) {
             if (!c.stored.empty()) {
                 k.AddIntArray("Values", c.stored);
@@ -136,7 +139,8 @@ TEST(KeyBasedFormat, IntArrayPadsToMinimumSize) {
     const Bytes empty = Block([](auto&) {});
     Deserializer d(empty);
     KeyBasedDeserializer k(d);
-    EXPECT_EQ(k.ReadStringArray("Values", 2), (std::vector<std::optional<std::string>>{std::nullopt, std::nullopt}));
+    EXPECT_EQ(k.ReadStringArray("Values", 2),
+              (std::vector<std::optional<std::string>>{std::nullopt, std::nullopt}));
 }
 
 TEST(KeyBasedFormat, ListsAndNestedRecords) {
@@ -184,7 +188,8 @@ TEST(KeyBasedFormat, MissingRecordsInArraysOrFieldsCannotBeWritten) {
     k.Start();
     std::vector<const MechRecord*> withGap{nullptr};
     EXPECT_THROW(k.AddArray("Array", withGap), std::invalid_argument);
-    EXPECT_THROW(k.AddOther("Mech", static_cast<const IKeyBasedSerializable*>(nullptr)), std::invalid_argument);
+    EXPECT_THROW(k.AddOther("Mech", static_cast<const IKeyBasedSerializable*>(nullptr)),
+                 std::invalid_argument);
 }
 
 TEST(KeyBasedFormat, UnknownEntriesArePassedOver) {
@@ -259,7 +264,9 @@ struct Damage {
     std::function<void(KeyBasedDeserializer&)> read;
 };
 
-void PrintTo(const Damage& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Damage& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DamagedBlock : public testing::TestWithParam<Damage> {};
 
@@ -284,15 +291,16 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"NegativeBlockLength", Concat({Le32(0xFFFFFF00u), ScoreEntry}), [](auto&) {}},
         Damage{"NegativeEntryLength", Concat({Le32(32 + 96), Le32(Key("Score")), Le32(0xFFFFFFC0u), Le32(5)}),
                [](auto&) {}},
-        Damage{"ZeroEntryLength", Concat({Le32(32 + 96), Le32(Key("Score")), Le32(0), Le32(5)}), [](auto&) {}},
+        Damage{"ZeroEntryLength", Concat({Le32(32 + 96), Le32(Key("Score")), Le32(0), Le32(5)}),
+               [](auto&) {}},
         Damage{"EntryPastBlock", Concat({Le32(32 + 96), Le32(Key("Score")), Le32(96), Le32(5), Le32(0)}),
                [](auto&) {}},
         Damage{"EntryHeaderCutOff", Concat({Le32(32 + 32), Le32(Key("Score"))}), [](auto&) {}},
         Damage{"DuplicateKey", Concat({Le32(32 + 192), ScoreEntry, ScoreEntry}), [](auto&) {}},
-        Damage{"HugeListCount",
-               Concat({Le32(32 + 96), Le32(Key("Items")), Le32(64), Le32(0x7FFFFFFF)}),
+        Damage{"HugeListCount", Concat({Le32(32 + 96), Le32(Key("Items")), Le32(64), Le32(0x7FFFFFFF)}),
                [](KeyBasedDeserializer& k) { k.ReadList<MechRecord>("Items"); }},
-        Damage{"NegativeArrayCount", Concat({Le32(32 + 96), Le32(Key("Counts")), Le32(64), Le32(0xFFFFFFFFu)}),
+        Damage{"NegativeArrayCount",
+               Concat({Le32(32 + 96), Le32(Key("Counts")), Le32(64), Le32(0xFFFFFFFFu)}),
                [](KeyBasedDeserializer& k) { k.ReadIntArray("Counts", 0); }},
         Damage{"BoolListCountPastEntry",
                Concat({Le32(32 + 96 + 8), Le32(Key("Flags")), Le32(72), Le32(2), {1}}),

@@ -65,8 +65,8 @@ TEST(ExtendVector, Constants) {
 
 // The rotation must carry +Z onto the requested direction and keep +X horizontal.
 TEST(ExtendQuaternion, LookRotationTurnsForwardOntoTheDirection) {
-    const std::vector<btVector3> directions{{0, 0, 1},  {0, 0, -1}, {1, 0, 0},     {-1, 0, 0},
-                                            {1, 0, 1},  {-2, 0, 3}, {0.3f, 0.5f, -1}, {0, 0, 5}};
+    const std::vector<btVector3> directions{{0, 0, 1}, {0, 0, -1}, {1, 0, 0},        {-1, 0, 0},
+                                            {1, 0, 1}, {-2, 0, 3}, {0.3f, 0.5f, -1}, {0, 0, 5}};
     for (const btVector3& direction : directions) {
         const btQuaternion q = ExtendQuaternion::LookRotation(direction);
         EXPECT_NEAR(q.length(), 1.0f, 1e-5f);

@@ -32,7 +32,9 @@ struct ByteExample {
     Bytes expected;
 };
 
-void PrintTo(const ByteExample& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ByteExample& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SerializerBytes : public testing::TestWithParam<ByteExample> {};
 
@@ -55,15 +57,19 @@ INSTANTIATE_TEST_SUITE_P(
                         s.AddByte(0xAB);
                     },
                     {0x57, 0x01}},
-        ByteExample{"String", [](Serializer& s) { s.AddString("abc"); },
+        ByteExample{"String",
+                    [](Serializer& s) { s.AddString("abc"); },
                     {0x03, 0x00, 0x00, 0x00, 0x61, 0x00, 0x62, 0x00, 0x63, 0x00}},
-        ByteExample{"MissingString", [](Serializer& s) { s.AddString(std::nullopt); }, {0xFF, 0xFF, 0xFF, 0xFF}},
+        ByteExample{
+            "MissingString", [](Serializer& s) { s.AddString(std::nullopt); }, {0xFF, 0xFF, 0xFF, 0xFF}},
         ByteExample{"EmptyString", [](Serializer& s) { s.AddString(""); }, {0x00, 0x00, 0x00, 0x00}},
-        ByteExample{"NonAsciiStringAsUtf16", [](Serializer& s) { s.AddString("\xC3\xA9\xF0\x9F\x98\x80"); },
+        ByteExample{"NonAsciiStringAsUtf16",
+                    [](Serializer& s) { s.AddString("\xC3\xA9\xF0\x9F\x98\x80"); },
                     {0x03, 0x00, 0x00, 0x00, 0xE9, 0x00, 0x3D, 0xD8, 0x00, 0xDE}},
         ByteExample{"FloatOne", [](Serializer& s) { s.AddFloat(1.0f); }, {0x00, 0x00, 0x80, 0x3F}},
         ByteExample{"NegativeShort", [](Serializer& s) { s.AddShort(-2); }, {0xFE, 0xFF}},
-        ByteExample{"LongLittleEndian", [](Serializer& s) { s.AddLong(0x0102030405060708); },
+        ByteExample{"LongLittleEndian",
+                    [](Serializer& s) { s.AddLong(0x0102030405060708); },
                     {0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01}}),
     [](const auto& info) { return info.param.name; });
 
@@ -168,7 +174,9 @@ struct PastTheEnd {
     std::function<void(Deserializer&)> read;
 };
 
-void PrintTo(const PastTheEnd& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PastTheEnd& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReadPastTheEnd : public testing::TestWithParam<PastTheEnd> {};
 
@@ -182,17 +190,22 @@ TEST_P(ReadPastTheEnd, FailsDetectablyAndKeepsTheCursor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadPastTheEnd,
-    testing::Values(PastTheEnd{"IntWithThreeBytesLeft", {1, 2, 3}, 0, [](Deserializer& d) { d.ReadInt(); }},
-                    PastTheEnd{"ByteOffAlignmentAtLastByte", {1, 2}, 9, [](Deserializer& d) { d.ReadByte(); }},
-                    PastTheEnd{"BitsOnEmptyBuffer", {}, 0, [](Deserializer& d) { d.ReadBits(1); }},
-                    PastTheEnd{"NegativeOffset", {1, 2, 3, 4}, -8, [](Deserializer& d) { d.ReadByte(); }},
-                    PastTheEnd{"OffsetBeyondBuffer", {1, 2}, 64, [](Deserializer& d) { d.ReadBool(); }},
-                    // A count of 0x7FFFFFFF units must fail before anything is allocated.
-                    PastTheEnd{"HugeStringCount", {0xFF, 0xFF, 0xFF, 0x7F, 0x61, 0x00}, 0,
-                               [](Deserializer& d) { d.ReadString(); }},
-                    PastTheEnd{"StringCountOneTooMany", {0x02, 0x00, 0x00, 0x00, 0x61, 0x00}, 0,
-                               [](Deserializer& d) { d.ReadString(); }},
-                    PastTheEnd{"LongInSevenBytes", {1, 2, 3, 4, 5, 6, 7}, 0, [](Deserializer& d) { d.ReadLong(); }}),
+    testing::Values(
+        PastTheEnd{"IntWithThreeBytesLeft", {1, 2, 3}, 0, [](Deserializer& d) { d.ReadInt(); }},
+        PastTheEnd{"ByteOffAlignmentAtLastByte", {1, 2}, 9, [](Deserializer& d) { d.ReadByte(); }},
+        PastTheEnd{"BitsOnEmptyBuffer", {}, 0, [](Deserializer& d) { d.ReadBits(1); }},
+        PastTheEnd{"NegativeOffset", {1, 2, 3, 4}, -8, [](Deserializer& d) { d.ReadByte(); }},
+        PastTheEnd{"OffsetBeyondBuffer", {1, 2}, 64, [](Deserializer& d) { d.ReadBool(); }},
+        // A count of 0x7FFFFFFF units must fail before anything is allocated.
+        PastTheEnd{"HugeStringCount",
+                   {0xFF, 0xFF, 0xFF, 0x7F, 0x61, 0x00},
+                   0,
+                   [](Deserializer& d) { d.ReadString(); }},
+        PastTheEnd{"StringCountOneTooMany",
+                   {0x02, 0x00, 0x00, 0x00, 0x61, 0x00},
+                   0,
+                   [](Deserializer& d) { d.ReadString(); }},
+        PastTheEnd{"LongInSevenBytes", {1, 2, 3, 4, 5, 6, 7}, 0, [](Deserializer& d) { d.ReadLong(); }}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Serializer, WritePastTheEndThrowsAndWritesNothing) {
