@@ -11,7 +11,7 @@ add_library(Bullet::Collision INTERFACE IMPORTED)
 target_link_libraries(Bullet::Collision INTERFACE ${BULLET_COLLISION_LIBRARY} Bullet::LinearMath)
 
 find_package(Boost 1.74 REQUIRED)
-find_package(nlohmann_json 3 QUIET)
+find_package(nlohmann_json 3 REQUIRED)
 find_package(Threads REQUIRED)
 
 if(VELMOR_TESTS)

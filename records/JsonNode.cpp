@@ -1,0 +1,359 @@
+#include "records/JsonNode.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "records/RecordServices.h"
+
+namespace Velmor {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// A decimal floating-point text as the back end writes numbers; hexadecimal is refused.
+std::optional<double> ParseDouble(std::string_view text) {
+    text = Trim(text);
+    if (text.empty() || text.find_first_of("xX") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string copy(text);
+    char* end = nullptr;
+    const double value = std::strtod(copy.c_str(), &end);
+    if (end != copy.c_str() + copy.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::int32_t SaturateInt(double value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    const double truncated = std::trunc(value);
+    if (truncated <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    if (truncated >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    return static_cast<std::int32_t>(truncated);
+}
+
+}  // namespace
+
+std::shared_ptr<const nlohmann::json> JsonNode::Parse(std::string_view text) {
+    auto document = std::make_shared<nlohmann::json>(nlohmann::json::parse(text, nullptr, false));
+    if (document->is_discarded()) {
+        throw RecordError("reply is not JSON");
+    }
+    return document;
+}
+
+void JsonNode::Fail(const std::string& why) const {
+    throw RecordError((path.empty() ? std::string("reply") : path) + ": " + why);
+}
+
+JsonNode JsonNode::Child(const nlohmann::json* child, std::string childPath) const {
+    if (child == nullptr) {
+        return JsonNode(nullptr, std::move(childPath), depth + 1);
+    }
+    if (depth + 1 > MaxDepth) {
+        JsonNode(nullptr, std::move(childPath), depth + 1).Fail("nested too deep");
+    }
+    return JsonNode(child, std::move(childPath), depth + 1);
+}
+
+bool JsonNode::IsPresent() const {
+    return value != nullptr && !value->is_null();
+}
+bool JsonNode::IsArray() const {
+    return value != nullptr && value->is_array();
+}
+bool JsonNode::IsObject() const {
+    return value != nullptr && value->is_object();
+}
+bool JsonNode::IsNumber() const {
+    return value != nullptr && value->is_number();
+}
+
+JsonNode JsonNode::operator[](std::string_view key) const {
+    const nlohmann::json* child = nullptr;
+    if (IsObject()) {
+        const auto it = value->find(key);
+        if (it != value->end()) {
+            child = &*it;
+        }
+    }
+    return Child(child, path.empty() ? std::string(key) : path + "." + std::string(key));
+}
+
+JsonNode JsonNode::operator[](std::size_t index) const {
+    const nlohmann::json* child = nullptr;
+    if (IsArray() && index < value->size()) {
+        child = &(*value)[index];
+    }
+    return Child(child, path + "[" + std::to_string(index) + "]");
+}
+
+std::size_t JsonNode::Count() const {
+    return IsArray() ? value->size() : 0;
+}
+
+std::vector<std::string> JsonNode::Keys() const {
+    std::vector<std::string> keys;
+    if (IsObject()) {
+        for (auto it = value->begin(); it != value->end(); ++it) {
+            keys.push_back(it.key());
+        }
+    }
+    return keys;
+}
+
+double JsonNode::AsDouble() const {
+    if (value == nullptr) {
+        return 0;
+    }
+    if (value->is_number()) {
+        return value->get<double>();
+    }
+    if (value->is_string()) {
+        return ParseDouble(value->get_ref<const std::string&>()).value_or(0);
+    }
+    return 0;
+}
+
+std::int32_t JsonNode::AsInt() const {
+    return SaturateInt(AsDouble());
+}
+
+float JsonNode::AsFloat() const {
+    const double v = AsDouble();
+    if (std::isnan(v)) {
+        return 0;
+    }
+    constexpr double max = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(v, -max, max));
+}
+
+std::int64_t JsonNode::AsLong() const {
+    if (value == nullptr) {
+        return 0;
+    }
+    if (value->is_number_integer()) {
+        if (value->is_number_unsigned() &&
+            value->get<std::uint64_t>() >
+                static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+            return 0;
+        }
+        return value->get<std::int64_t>();
+    }
+    const auto text = AsString();
+    if (!text) {
+        return 0;
+    }
+    std::string_view s = Trim(*text);
+    if (!s.empty() && s.front() == '+') {
+        s.remove_prefix(1);
+    }
+    std::int64_t result = 0;
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), result);
+    if (error != std::errc() || end != s.data() + s.size() || s.empty()) {
+        return 0;
+    }
+    return result;
+}
+
+std::optional<std::string> JsonNode::AsString() const {
+    if (value == nullptr || value->is_null() || value->is_object() || value->is_array()) {
+        return std::nullopt;
+    }
+    if (value->is_string()) {
+        return value->get<std::string>();
+    }
+    return value->dump();
+}
+
+bool JsonNode::AsBool() const {
+    if (value == nullptr) {
+        return false;
+    }
+    if (value->is_boolean()) {
+        return value->get<bool>();
+    }
+    const auto text = AsString();
+    if (!text || text->empty()) {
+        return false;
+    }
+    return !EqualsIgnoreCase(Trim(*text), "false");
+}
+
+std::string JsonNode::JsonText() const {
+    return value == nullptr ? std::string() : value->dump();
+}
+
+std::int32_t JsonNode::NumberTextInt() const {
+    if (!IsNumber()) {
+        Fail("must be a JSON number");
+    }
+    if (value->is_number_integer()) {
+        if (value->is_number_unsigned()) {
+            const auto u = value->get<std::uint64_t>();
+            return u > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
+                       ? std::numeric_limits<std::int32_t>::max()
+                       : static_cast<std::int32_t>(u);
+        }
+        const auto v = value->get<std::int64_t>();
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                                  std::numeric_limits<std::int32_t>::max()));
+    }
+    // The back end writes whole numbers without a fraction; a fraction is not an integer text.
+    const double v = value->get<double>();
+    if (!std::isfinite(v) || std::trunc(v) != v) {
+        Fail("must be a whole number");
+    }
+    return SaturateInt(v);
+}
+
+bool JsonNode::BoolText() const {
+    const auto text = AsString();
+    if (text && EqualsIgnoreCase(Trim(*text), "true")) {
+        return true;
+    }
+    if (text && EqualsIgnoreCase(Trim(*text), "false")) {
+        return false;
+    }
+    Fail("must be \"true\" or \"false\"");
+}
+
+DateTime JsonNode::DateTimeText() const {
+    const auto text = value != nullptr && value->is_string() ? AsString() : std::nullopt;
+    bool hasZone = false;
+    const auto parsed = text ? ParseIsoDateTime(*text, hasZone) : std::nullopt;
+    if (!parsed) {
+        Fail("must be a date-time text");
+    }
+    return hasZone ? RecordServices::Clock().ToLocal(*parsed) : *parsed;
+}
+
+std::optional<DateTime> ParseIsoDateTime(std::string_view text, bool& hasZone) {
+    hasZone = false;
+    text = Trim(text);
+    std::size_t at = 0;
+    auto number = [&](std::size_t digits, int& out) {
+        if (at + digits > text.size()) {
+            return false;
+        }
+        out = 0;
+        for (std::size_t i = 0; i < digits; ++i) {
+            const char c = text[at + i];
+            if (c < '0' || c > '9') {
+                return false;
+            }
+            out = out * 10 + (c - '0');
+        }
+        at += digits;
+        return true;
+    };
+    auto expect = [&](char c) {
+        if (at < text.size() && text[at] == c) {
+            ++at;
+            return true;
+        }
+        return false;
+    };
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    std::int64_t fraction = 0;
+    if (!number(4, year) || !expect('-') || !number(2, month) || !expect('-') || !number(2, day)) {
+        return std::nullopt;
+    }
+    if (at < text.size() && (text[at] == 'T' || text[at] == 't' || text[at] == ' ')) {
+        ++at;
+        if (!number(2, hour) || !expect(':') || !number(2, minute)) {
+            return std::nullopt;
+        }
+        if (expect(':')) {
+            if (!number(2, second)) {
+                return std::nullopt;
+            }
+            if (expect('.') || expect(',')) {
+                std::int64_t scale = 1'000'000;
+                std::size_t digits = 0;
+                while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+                    if (digits < 7) {
+                        fraction += (text[at] - '0') * scale;
+                        scale /= 10;
+                    }
+                    ++digits;
+                    ++at;
+                }
+                if (digits == 0) {
+                    return std::nullopt;
+                }
+            }
+        }
+    }
+    std::int64_t offsetMinutes = 0;
+    if (expect('Z') || expect('z')) {
+        hasZone = true;
+    } else if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        const int sign = text[at] == '-' ? -1 : 1;
+        ++at;
+        int zh = 0, zm = 0;
+        if (!number(2, zh)) {
+            return std::nullopt;
+        }
+        expect(':');
+        if (at < text.size() && !number(2, zm)) {
+            return std::nullopt;
+        }
+        if (zh > 14 || zm > 59) {
+            return std::nullopt;
+        }
+        hasZone = true;
+        offsetMinutes = sign * (zh * 60 + zm);
+    }
+    if (at != text.size()) {
+        return std::nullopt;
+    }
+    static constexpr int daysIn[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (year < 1 || month < 1 || month > 12 || day < 1 ||
+        day > daysIn[month - 1] + (month == 2 && leap ? 1 : 0) || hour > 23 || minute > 59 || second > 59) {
+        return std::nullopt;
+    }
+    // Days since 0001-01-01 in the proleptic Gregorian calendar.
+    const std::int64_t y = year - 1;
+    std::int64_t days = y * 365 + y / 4 - y / 100 + y / 400;
+    for (int m = 1; m < month; ++m) {
+        days += daysIn[m - 1] + (m == 2 && leap ? 1 : 0);
+    }
+    days += day - 1;
+    std::int64_t ticks = ((days * 24 + hour) * 60 + minute) * 60 * DateTime::TicksPerSecond +
+                         second * DateTime::TicksPerSecond + fraction;
+    ticks -= offsetMinutes * 60 * DateTime::TicksPerSecond;
+    ticks = std::clamp<std::int64_t>(ticks, 0, DateTime::MaxTicks);
+    return DateTime(ticks, hasZone ? DateTime::Kind::Utc : DateTime::Kind::Unspecified);
+}
+
+}  // namespace Velmor
