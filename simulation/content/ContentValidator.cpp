@@ -154,8 +154,8 @@ void CheckTimeline(const GameDataHolder& holder, PlayerWeapon weapon, PlayerActi
     if (attack.Damage < 0.0f || attack.KnockBack < 0.0f || attack.PushBack < 0.0f) {
         problems.Add(file, "AttackData has a negative Damage, KnockBack or PushBack");
     }
-    if (!attack.Name.empty()) {
-        CheckAttackName(holder, weapon, attack.Name, file, problems);
+    if (attack.Name && !attack.Name->empty()) {
+        CheckAttackName(holder, weapon, *attack.Name, file, problems);
     }
 }
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "simulation/timeline/TimelineAttackData.h"
+#include "records/AttackData.h"
 #include "simulation/timeline/TrackData.h"
 
 namespace Velmor {
