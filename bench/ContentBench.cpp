@@ -1,0 +1,42 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "core/Log.h"
+#include "simulation/content/ContentValidator.h"
+#include "simulation/content/FileData.h"
+
+namespace {
+
+// Goal: loading and validating the whole shipped set stays under 20 ms. Run from the
+// repository root, or point VELMOR_SOURCE_DIR at it.
+std::string ContentRoot() {
+    const char* source = std::getenv("VELMOR_SOURCE_DIR");
+    return std::string(source != nullptr ? source : ".") + "/Assets/Multiplayer/Resources/";
+}
+
+void BM_LoadContent(benchmark::State& state) {
+    const std::string root = ContentRoot();
+    Velmor::Log::SetMinimumLevel(Velmor::LogLevel::Warning);
+    for (auto _ : state) {
+        Velmor::GameDataHolder holder = Velmor::FileData::ReadData(root);
+        Velmor::ContentValidator::Validate(holder);
+        benchmark::DoNotOptimize(holder);
+    }
+}
+BENCHMARK(BM_LoadContent)->Unit(benchmark::kMillisecond);
+
+void BM_SampleTimeline(benchmark::State& state) {
+    Velmor::GameDataHolder holder = Velmor::FileData::ReadData(ContentRoot());
+    Velmor::ActionData& attack =
+        holder.GetActionData(Velmor::PlayerWeapon::Axe, Velmor::PlayerAction::Attack1);
+    std::int32_t tick = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(&attack.StateAtTick(tick));
+        tick = (tick + 1) % attack.Length;
+    }
+}
+BENCHMARK(BM_SampleTimeline);
+
+}  // namespace

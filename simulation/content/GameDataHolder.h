@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "core/gameplay/PlayerAction.h"
+#include "core/gameplay/PlayerWeapon.h"
+#include "simulation/content/ColliderListData.h"
+#include "simulation/content/ai/BobotWithName.h"
+#include "simulation/timeline/ActionData.h"
+
+namespace Velmor {
+
+struct ActionDataWithId {
+    Velmor::PlayerAction PlayerAction = Velmor::PlayerAction::None;
+    Velmor::ActionData ActionData;
+};
+
+struct ActionDataWithWeaponId {
+    Velmor::PlayerWeapon PlayerWeapon = Velmor::PlayerWeapon::Fist;
+    std::vector<ActionDataWithId> ActionDatas;
+};
+
+// All battle content: timelines, colliders and bot profiles. Built once, then only read
+// (timelines are sampled, which writes their own buffers; see ActionData).
+class GameDataHolder {
+public:
+    ColliderListData Colliders;
+    std::vector<ActionDataWithId> PlayerActionData;
+    std::vector<ActionDataWithWeaponId> WeaponPlayerActionData;
+    std::vector<BobotWithName> Bobots;
+
+    // Throws ContentError "Missing action data <action>" when there is no such timeline.
+    ActionData& GetActionData(PlayerAction playerAction);
+    const ActionData& GetActionData(PlayerAction playerAction) const;
+    // The weapon's own timeline, else the weapon-independent one.
+    ActionData& GetActionData(PlayerWeapon playerWeapon, PlayerAction playerAction);
+    const ActionData& GetActionData(PlayerWeapon playerWeapon, PlayerAction playerAction) const;
+    // Without throwing: nullptr when neither exists.
+    const ActionData* FindActionData(PlayerWeapon playerWeapon, PlayerAction playerAction) const;
+    const ActionData* FindActionData(PlayerAction playerAction) const;
+
+    // Every timeline: the weapon-independent ones, then each weapon's, in order.
+    std::vector<ActionData*> GetActionDataList();
+
+    // Exact, case-sensitive; throws ContentError "Missing bobot <name>".
+    const std::vector<Ai::StateAndAction>& GetBobot(std::string_view bobotName) const;
+};
+
+}  // namespace Velmor
