@@ -39,6 +39,15 @@ Ptr FromJson(const JsonNode& node) {
     return Ptr(new T(node));
 }
 
+// As FromJson, for records that children refer back to: SetData runs once the record is held
+// by its std::shared_ptr, so the back references it hands out resolve.
+template <typename T>
+std::shared_ptr<T> SharedFromJson(const JsonNode& node) {
+    auto record = std::make_shared<T>(JsonConstruct{});
+    record->SetData(node);
+    return record;
+}
+
 // A new list with one record per element of an array node (none for anything else).
 template <typename T, typename Ptr = std::unique_ptr<T>>
 std::vector<Ptr> ListFromJson(const JsonNode& array) {
