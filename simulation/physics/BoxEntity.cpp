@@ -8,6 +8,8 @@ namespace Velmor::Physics {
 
 namespace {
 
+constexpr float MinimumExtent = 1e-4f;
+
 float Sanitized(float extent) {
     return std::isfinite(extent) && extent > 0.0f ? extent : 0.0f;
 }
@@ -32,8 +34,13 @@ btBoxShape& BoxEntity::Box() {
 
 void BoxEntity::SetExtents(const btVector3& value) {
     extents = btVector3(Sanitized(value.x()), Sanitized(value.y()), Sanitized(value.z()));
-    // The library's box is given by half extents; this is the one place that converts.
-    Box().setImplicitShapeDimensions(extents * 0.5f);
+    // The library's box is given by half extents; this is the one place that converts. A box
+    // without volume would be a point to the library, whose penetration search fails inside
+    // another shape, so the shape keeps a sliver of thickness.
+    const btVector3 minimum(MinimumExtent, MinimumExtent, MinimumExtent);
+    btVector3 shapeExtents = extents;
+    shapeExtents.setMax(minimum);
+    Box().setImplicitShapeDimensions(shapeExtents * 0.5f);
 }
 
 }  // namespace Velmor::Physics

@@ -159,6 +159,7 @@ struct DegenerateCase {
     const char* Name;
     std::function<std::unique_ptr<Collidable>()> MakeFirst;
     std::function<std::unique_ptr<Collidable>()> MakeSecond;
+    bool Touching = true;
 };
 
 class DegenerateTest : public testing::TestWithParam<DegenerateCase> {};
@@ -170,6 +171,9 @@ TEST_P(DegenerateTest, ContactsStayFinite) {
     space.Add(*first);
     space.Add(*second);
     space.Update();
+    if (GetParam().Touching) {
+        EXPECT_EQ(first->Pairs().size(), 1u);
+    }
     for (const Collidable* entity : {first.get(), second.get()}) {
         for (const CollisionPair& pair : entity->Pairs()) {
             for (const Contact& contact : pair.Contacts()) {
@@ -214,7 +218,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, DegenerateTest,
                                                         },
                                                         [] {
                                                             return Sphere(-2.0f, {INFINITY, 0.0f, 0.0f});
-                                                        }}),
+                                                        },
+                                                        false}),
                          [](const testing::TestParamInfo<DegenerateCase>& info) { return info.param.Name; });
 
 TEST(CollisionSpaceTest, CoincidentSpheresArePushedApartAlongX) {
