@@ -16,6 +16,8 @@ namespace Velmor::Physics {
 namespace {
 
 constexpr float Tolerance = 1e-3f;
+// btVector3{} leaves its components uninitialised.
+const btVector3 Origin(0.0f, 0.0f, 0.0f);
 
 btQuaternion AboutUp(float radians) {
     return btQuaternion(btVector3(0.0f, 1.0f, 0.0f), radians);
@@ -183,49 +185,50 @@ TEST_P(DegenerateTest, ContactsStayFinite) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, DegenerateTest,
-                         testing::Values(DegenerateCase{"CoincidentSpheres", [] { return Sphere(0.25f, {}); },
-                                                        [] { return Sphere(0.25f, {}); }},
-                                         DegenerateCase{"CoincidentPoints", [] { return Sphere(0.0f, {}); },
-                                                        [] { return Sphere(0.0f, {}); }},
-                                         DegenerateCase{"BoxAndSphereSameCentre",
-                                                        [] {
-                                                            return Box({1.0f, 1.0f, 1.0f}, {});
-                                                        },
-                                                        [] { return Sphere(0.25f, {}); }},
-                                         DegenerateCase{"ZeroBoxInSphere",
-                                                        [] {
-                                                            return Box({0.0f, 0.0f, 0.0f}, {});
-                                                        },
-                                                        [] { return Sphere(0.25f, {}); }},
-                                         DegenerateCase{"ZeroBoxes",
-                                                        [] {
-                                                            return Box({0.0f, 0.0f, 0.0f}, {});
-                                                        },
-                                                        [] {
-                                                            return Box({0.0f, 0.0f, 0.0f}, {});
-                                                        }},
-                                         DegenerateCase{"CoincidentBoxes",
-                                                        [] {
-                                                            return Box({1.0f, 2.0f, 3.0f}, {});
-                                                        },
-                                                        [] {
-                                                            return Box({1.0f, 2.0f, 3.0f}, {});
-                                                        }},
-                                         DegenerateCase{"BadInputIgnored",
-                                                        [] {
-                                                            return Box({-1.0f, NAN, 1.0f}, {NAN, 0.0f, 0.0f});
-                                                        },
-                                                        [] {
-                                                            return Sphere(-2.0f, {INFINITY, 0.0f, 0.0f});
-                                                        },
-                                                        false}),
-                         [](const testing::TestParamInfo<DegenerateCase>& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, DegenerateTest,
+    testing::Values(DegenerateCase{"CoincidentSpheres", [] { return Sphere(0.25f, Origin); },
+                                   [] { return Sphere(0.25f, Origin); }},
+                    DegenerateCase{"CoincidentPoints", [] { return Sphere(0.0f, Origin); },
+                                   [] { return Sphere(0.0f, Origin); }},
+                    DegenerateCase{"BoxAndSphereSameCentre",
+                                   [] {
+                                       return Box({1.0f, 1.0f, 1.0f}, Origin);
+                                   },
+                                   [] { return Sphere(0.25f, Origin); }},
+                    DegenerateCase{"ZeroBoxInSphere",
+                                   [] {
+                                       return Box({0.0f, 0.0f, 0.0f}, Origin);
+                                   },
+                                   [] { return Sphere(0.25f, Origin); }},
+                    DegenerateCase{"ZeroBoxes",
+                                   [] {
+                                       return Box({0.0f, 0.0f, 0.0f}, Origin);
+                                   },
+                                   [] {
+                                       return Box({0.0f, 0.0f, 0.0f}, Origin);
+                                   }},
+                    DegenerateCase{"CoincidentBoxes",
+                                   [] {
+                                       return Box({1.0f, 2.0f, 3.0f}, Origin);
+                                   },
+                                   [] {
+                                       return Box({1.0f, 2.0f, 3.0f}, Origin);
+                                   }},
+                    DegenerateCase{"BadInputIgnored",
+                                   [] {
+                                       return Box({-1.0f, NAN, 1.0f}, {NAN, 0.0f, 0.0f});
+                                   },
+                                   [] {
+                                       return Sphere(-2.0f, {INFINITY, 0.0f, 0.0f});
+                                   },
+                                   false}),
+    [](const testing::TestParamInfo<DegenerateCase>& info) { return info.param.Name; });
 
 TEST(CollisionSpaceTest, CoincidentSpheresArePushedApartAlongX) {
     CollisionSpace space;
-    auto a = Sphere(0.25f, {});
-    auto b = Sphere(0.25f, {});
+    auto a = Sphere(0.25f, Origin);
+    auto b = Sphere(0.25f, Origin);
     space.Add(*a);
     space.Add(*b);
     space.Update();
@@ -311,7 +314,7 @@ TEST(CollisionSpaceTest, GroupRuleDefinedLaterDropsExistingPairs) {
     const CollisionGroup a = CollisionGroup::Create();
     const CollisionGroup b = CollisionGroup::Create();
     CollisionSpace space;
-    auto first = Sphere(0.5f, {});
+    auto first = Sphere(0.5f, Origin);
     auto second = Sphere(0.5f, {0.5f, 0.0f, 0.0f});
     first->SetGroup(a);
     second->SetGroup(b);
@@ -373,7 +376,7 @@ TEST(CollisionSpaceTest, TouchEventsComeInIdOrderWhateverTheInsertionOrder) {
 TEST(CollisionSpaceTest, AddRemoveAndMoveBetweenSpaces) {
     CollisionSpace attack;
     CollisionSpace move;
-    auto a = Sphere(0.5f, {});
+    auto a = Sphere(0.5f, Origin);
     auto b = Sphere(0.5f, {0.5f, 0.0f, 0.0f});
     move.Add(*a);
     move.Add(*b);
@@ -404,7 +407,7 @@ TEST(CollisionSpaceTest, AddRemoveAndMoveBetweenSpaces) {
 
 TEST(CollisionSpaceTest, HandlerMayRemoveEntitiesDuringTheUpdate) {
     CollisionSpace space;
-    auto a = Sphere(0.5f, {});
+    auto a = Sphere(0.5f, Origin);
     auto b = Sphere(0.5f, {0.5f, 0.0f, 0.0f});
     space.Add(*a);
     space.Add(*b);
@@ -454,7 +457,7 @@ TEST(CollisionSpaceTest, RayFindsTheFloorTopThroughTheFilter) {
 }
 
 TEST(CollisionSpaceTest, OrientationIsNormalisedAndZeroMeansIdentity) {
-    auto box = Box({1.0f, 1.0f, 1.0f}, {});
+    auto box = Box({1.0f, 1.0f, 1.0f}, Origin);
     box->SetOrientation(btQuaternion(0.0f, 0.0f, 0.0f, 0.0f));
     EXPECT_EQ(box->Orientation(), btQuaternion::getIdentity());
     box->SetOrientation(btQuaternion(0.0f, 2.0f, 0.0f, 0.0f));
