@@ -277,6 +277,62 @@ TEST(CollisionSpaceTest, BoxContactsAreFreshAfterTurning) {
     }
 }
 
+// A restored world must behave like the original: the same placements give bit-identical
+// contacts whatever was placed, added and removed before.
+TEST(CollisionSpaceTest, ContactsDoNotDependOnHistory) {
+    struct Scene {
+        CollisionSpace Space;
+        std::unique_ptr<Collidable> Floor = Box({10.0f, 1.0f, 10.0f}, {0.0f, -0.5f, 0.0f});
+        std::unique_ptr<Collidable> Crate = Box({1.0f, 1.0f, 1.0f}, Origin);
+        std::unique_ptr<Collidable> Ball = Sphere(0.5f, Origin);
+        void Place() {
+            Crate->SetPosition({0.1f, 0.45f, 0.2f});
+            Crate->SetOrientation(AboutUp(0.4f));
+            Ball->SetPosition({0.7f, 0.42f, 0.1f});
+        }
+    };
+    Scene fresh;
+    for (Collidable* entity : {fresh.Floor.get(), fresh.Crate.get(), fresh.Ball.get()}) {
+        fresh.Space.Add(*entity);
+    }
+    fresh.Place();
+    fresh.Space.Update();
+
+    Scene replayed;
+    for (Collidable* entity : {replayed.Ball.get(), replayed.Crate.get(), replayed.Floor.get()}) {
+        replayed.Space.Add(*entity);
+    }
+    for (int i = 0; i < 5; ++i) {
+        replayed.Crate->SetPosition({0.05f * i, 0.3f, -0.1f * i});
+        replayed.Crate->SetOrientation(AboutUp(0.3f * i));
+        replayed.Ball->SetPosition({0.5f, 0.3f + 0.02f * i, 0.0f});
+        replayed.Space.Update();
+    }
+    replayed.Space.Remove(*replayed.Ball);
+    replayed.Space.Add(*replayed.Ball);
+    replayed.Place();
+    replayed.Space.Update();
+
+    const auto expectSame = [](const Collidable& a, const Collidable& b) {
+        ASSERT_EQ(a.Pairs().size(), b.Pairs().size());
+        for (std::size_t p = 0; p < a.Pairs().size(); ++p) {
+            const auto ca = a.Pairs()[p].Contacts();
+            const auto cb = b.Pairs()[p].Contacts();
+            ASSERT_EQ(ca.size(), cb.size());
+            for (std::size_t c = 0; c < ca.size(); ++c) {
+                EXPECT_EQ(ca[c].Position, cb[c].Position);
+                EXPECT_EQ(ca[c].Normal, cb[c].Normal);
+                EXPECT_EQ(ca[c].Depth, cb[c].Depth);
+            }
+        }
+    };
+    EXPECT_EQ(fresh.Crate->Pairs().size(), 2u);
+    EXPECT_GT(fresh.Crate->Pairs()[0].Contacts().size(), 1u);
+    expectSame(*fresh.Floor, *replayed.Floor);
+    expectSame(*fresh.Crate, *replayed.Crate);
+    expectSame(*fresh.Ball, *replayed.Ball);
+}
+
 TEST(CollisionSpaceTest, GroupAndEntityRulesSuppressPairs) {
     const CollisionGroup wall = CollisionGroup::Create();
     const CollisionGroup floorGroup = CollisionGroup::Create();
