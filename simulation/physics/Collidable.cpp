@@ -1,0 +1,105 @@
+#include "simulation/physics/Collidable.h"
+
+#include <BulletCollision/CollisionShapes/btCollisionShape.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include "simulation/physics/CollisionRules.h"
+#include "simulation/physics/CollisionSpace.h"
+
+namespace Velmor::Physics {
+
+namespace {
+
+std::uint64_t NextId() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+bool IsFinite(const btVector3& v) {
+    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+
+}  // namespace
+
+Collidable::Collidable(std::unique_ptr<btCollisionShape> shapeValue)
+    : id(NextId()), shape(std::move(shapeValue)) {
+    object.setCollisionShape(shape.get());
+    object.setUserPointer(this);
+    // Placed by the simulation, never integrated, never put to sleep.
+    object.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+    object.setActivationState(DISABLE_DEACTIVATION);
+    object.getWorldTransform().setIdentity();
+}
+
+Collidable::~Collidable() {
+    if (space) {
+        space->Remove(*this);
+    }
+}
+
+void Collidable::SetPosition(const btVector3& position) {
+    if (IsFinite(position)) {
+        object.getWorldTransform().setOrigin(position);
+    }
+}
+
+void Collidable::SetOrientation(const btQuaternion& orientation) {
+    const float length2 = orientation.length2();
+    btQuaternion value = btQuaternion::getIdentity();
+    if (std::isfinite(length2) && length2 > 1e-12f && std::isfinite(orientation.w())) {
+        value = orientation / std::sqrt(length2);
+    }
+    object.getWorldTransform().setRotation(value);
+}
+
+void Collidable::NeverCollideWith(Collidable& other) {
+    if (&other == this) {
+        return;
+    }
+    const auto insert = [](std::vector<std::uint64_t>& ids, std::uint64_t value) {
+        const auto at = std::lower_bound(ids.begin(), ids.end(), value);
+        if (at == ids.end() || *at != value) {
+            ids.insert(at, value);
+        }
+    };
+    insert(exemptIds, other.id);
+    insert(other.exemptIds, id);
+    if (space && space == other.space) {
+        space->DropPair(*this, other);
+    }
+}
+
+bool Collidable::IsExemptFrom(const Collidable& other) const {
+    return std::binary_search(exemptIds.begin(), exemptIds.end(), other.id);
+}
+
+bool Collidable::MayCollideWith(const Collidable& other) const {
+    return &other != this && !IsExemptFrom(other) && !CollisionRules::AreExemptUnlocked(group, other.group);
+}
+
+CollisionPair& Collidable::NextPair() {
+    if (pairCount == pairs.size()) {
+        pairs.emplace_back();
+    }
+    CollisionPair& pair = pairs[pairCount++];
+    pair.Clear();
+    pair.Other = nullptr;
+    return pair;
+}
+
+void Collidable::SortPairs() {
+    std::sort(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(pairCount),
+              [](const CollisionPair& a, const CollisionPair& b) { return a.Other->Id() < b.Other->Id(); });
+}
+
+void Collidable::ErasePairsWith(const Collidable* other) {
+    const auto end = pairs.begin() + static_cast<std::ptrdiff_t>(pairCount);
+    const auto kept = std::stable_partition(
+        pairs.begin(), end, [other](const CollisionPair& pair) { return pair.Other != other; });
+    pairCount = static_cast<std::size_t>(kept - pairs.begin());
+}
+
+}  // namespace Velmor::Physics

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <LinearMath/btQuaternion.h>
+#include <LinearMath/btVector3.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "simulation/physics/CollisionGroup.h"
+#include "simulation/physics/CollisionPair.h"
+
+class btCollisionShape;
+
+namespace Velmor::Physics {
+
+class CollisionSpace;
+
+// One shape placed by the simulation (never integrated): a box or a sphere with a position, an
+// orientation, a group, a tag and an owner pointer. It lives in at most one space at a time.
+class Collidable {
+public:
+    // Raised during a space update for every touching pair of this entity: (this, other, pair).
+    using TouchHandler = std::function<void(Collidable& self, Collidable& other, const CollisionPair& pair)>;
+
+    virtual ~Collidable();
+    Collidable(const Collidable&) = delete;
+    Collidable& operator=(const Collidable&) = delete;
+
+    // Creation order across the process; events and pairs are sorted by it.
+    std::uint64_t Id() const { return id; }
+
+    const btVector3& Position() const { return object.getWorldTransform().getOrigin(); }
+    btQuaternion Orientation() const { return object.getWorldTransform().getRotation(); }
+    // A non-finite position is ignored (the entity stays where it was); a zero or non-finite
+    // orientation becomes the identity, any other is normalised.
+    void SetPosition(const btVector3& position);
+    void SetOrientation(const btQuaternion& orientation);
+
+    CollisionGroup Group() const { return group; }
+    // Pairs made under the old group stay until the next update, which drops exempt ones.
+    void SetGroup(CollisionGroup value) { group = value; }
+
+    std::string Tag;
+    // The object this entity belongs to (a fighter, a projectile); never used by the adapter.
+    void* Owner = nullptr;
+
+    // This entity and other never pair, whatever their groups (symmetric). An existing pair
+    // between the two is dropped at once.
+    void NeverCollideWith(Collidable& other);
+    bool IsExemptFrom(const Collidable& other) const;
+    // Group rules and entity rules together: whether the two may ever pair.
+    bool MayCollideWith(const Collidable& other) const;
+
+    void AddTouchHandler(TouchHandler handler) { touchHandlers.push_back(std::move(handler)); }
+    void ClearTouchHandlers() { touchHandlers.clear(); }
+
+    // The space the entity is in, or null.
+    CollisionSpace* Space() const { return space; }
+    // The touching pairs found by the last update of its space, sorted by the other entity's id.
+    // Empty outside a space.
+    std::span<const CollisionPair> Pairs() const { return {pairs.data(), pairCount}; }
+
+    btCollisionObject& Object() { return object; }
+    const btCollisionObject& Object() const { return object; }
+    static Collidable* FromObject(const btCollisionObject* object) {
+        return object ? static_cast<Collidable*>(object->getUserPointer()) : nullptr;
+    }
+
+protected:
+    explicit Collidable(std::unique_ptr<btCollisionShape> shape);
+    btCollisionShape& Shape() { return *shape; }
+
+private:
+    friend class CollisionSpace;
+
+    CollisionPair& NextPair();
+    void ClearPairs() { pairCount = 0; }
+    void SortPairs();
+    void ErasePairsWith(const Collidable* other);
+
+    std::uint64_t id;
+    std::unique_ptr<btCollisionShape> shape;
+    btCollisionObject object;
+    CollisionGroup group;
+    std::vector<std::uint64_t> exemptIds;  // sorted
+    std::vector<TouchHandler> touchHandlers;
+    CollisionSpace* space = nullptr;
+    // Slots are reused from update to update so a steady state allocates nothing.
+    std::vector<CollisionPair> pairs;
+    std::size_t pairCount = 0;
+};
+
+}  // namespace Velmor::Physics
