@@ -9,7 +9,7 @@
 
 #include "simulation/physics/CollisionSpace.h"
 #include "simulation/physics/EntityCollider.h"
-#include "simulation/physics/Transform.h"
+#include "simulation/timeline/Transform.h"
 
 namespace Velmor {
 
