@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace Velmor {
+
+// A multicast event: listeners run in subscription order. Add returns a handle for Remove.
+template <typename... Args>
+class Event {
+public:
+    using Listener = std::function<void(Args...)>;
+
+    std::int32_t Add(Listener listener) {
+        const std::int32_t handle = nextHandle++;
+        listeners.emplace_back(handle, std::move(listener));
+        return handle;
+    }
+
+    void Remove(std::int32_t handle) {
+        std::erase_if(listeners, [handle](const auto& entry) { return entry.first == handle; });
+    }
+
+    bool HasListeners() const { return !listeners.empty(); }
+
+    void Raise(Args... args) const {
+        for (const auto& entry : listeners) {
+            entry.second(args...);
+        }
+    }
+
+private:
+    std::vector<std::pair<std::int32_t, Listener>> listeners;
+    std::int32_t nextHandle = 1;
+};
+
+}  // namespace Velmor

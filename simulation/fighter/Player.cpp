@@ -1,0 +1,722 @@
+#include "simulation/fighter/Player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "core/math/ExtendMath.h"
+#include "core/math/ExtendQuaternion.h"
+#include "core/math/ExtendVector.h"
+#include "simulation/content/GameDataHolder.h"
+#include "simulation/states/AttackState.h"
+#include "simulation/states/BlockStartState.h"
+#include "simulation/states/BlockState.h"
+#include "simulation/states/BlockStunState.h"
+#include "simulation/states/DashState.h"
+#include "simulation/states/GrabReceiveState.h"
+#include "simulation/states/GrabStartState.h"
+#include "simulation/states/GrabState.h"
+#include "simulation/states/GrabTechState.h"
+#include "simulation/states/GrabWhiffState.h"
+#include "simulation/states/HitStunState.h"
+#include "simulation/states/IdleState.h"
+#include "simulation/states/KnockDownDeadState.h"
+#include "simulation/states/KnockDownState.h"
+#include "simulation/states/LoseState.h"
+#include "simulation/states/VictoryState.h"
+#include "simulation/states/WakeUpState.h"
+#include "simulation/states/WalkState.h"
+#include "simulation/world/Game.h"
+
+namespace Velmor {
+
+namespace {
+
+constexpr std::size_t MaxTriggers = 5;
+constexpr float QuarterTurn = 0.7853982f;  // 45 degrees
+constexpr float KnockDownDeadFactor = 0.2f;
+
+template <typename T>
+bool Is(const State* state) {
+    return dynamic_cast<const T*>(state) != nullptr;
+}
+
+bool IsFinite(const btVector3& v) {
+    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+
+bool Contains(const std::vector<PlayerAction>& chain, PlayerAction action) {
+    return std::find(chain.begin(), chain.end(), action) != chain.end();
+}
+
+std::int32_t IndexIn(const std::vector<PlayerAction>& chain, PlayerAction action) {
+    const auto it = std::find(chain.begin(), chain.end(), action);
+    return it == chain.end() ? -1 : static_cast<std::int32_t>(it - chain.begin());
+}
+
+}  // namespace
+
+bool Player::WeaponHitter::IsHitActive() const {
+    return player->IsHitboxActive(Hitbox);
+}
+
+PlayerAction Player::WeaponHitter::GetPlayerAction() const {
+    return player->GetPlayerAction();
+}
+
+Player::Player(Velmor::Game& game, FighterLoadout loadoutIn)
+    : idleState(std::make_unique<IdleState>()),
+      wakeUpState(std::make_unique<WakeUpState>()),
+      knockDownState(std::make_unique<KnockDownState>()),
+      blockStunState(std::make_unique<BlockStunState>()),
+      hitStunState(std::make_unique<HitStunState>()),
+      walkState(std::make_unique<WalkState>()),
+      dashState(std::make_unique<DashState>()),
+      attackState(std::make_unique<AttackState>()),
+      loseState(std::make_unique<LoseState>()),
+      victoryState(std::make_unique<VictoryState>()),
+      blockStartState(std::make_unique<BlockStartState>()),
+      blockState(std::make_unique<BlockState>()),
+      grabStartState(std::make_unique<GrabStartState>()),
+      grabState(std::make_unique<GrabState>()),
+      grabReceiveState(std::make_unique<GrabReceiveState>()),
+      grabWhiffState(std::make_unique<GrabWhiffState>()),
+      grabTechState(std::make_unique<GrabTechState>()),
+      knockDownDeadState(std::make_unique<KnockDownDeadState>()),
+      loadout(std::move(loadoutIn)) {
+    triggers.reserve(MaxTriggers);
+    Game = &game;
+    Id = loadout.Id;
+    Health = TotalHealth = loadout.HitPoints;
+    if (!std::isfinite(Health)) {
+        Health = TotalHealth = 0.0f;
+    }
+    Weapon = loadout.Weapon;
+    hitters.reserve(static_cast<std::size_t>(Hitbox::Size) + 1);
+    for (std::int32_t h = 0; h <= static_cast<std::int32_t>(Hitbox::Size); ++h) {
+        hitters.emplace_back(*this, static_cast<Velmor::Hitbox>(h));
+    }
+    StartState(*idleState);
+}
+
+Player::~Player() = default;
+
+Velmor::GameDataHolder& Player::GameDataHolder() const {
+    return Game->GameDataHolder();
+}
+
+// ---- the tick --------------------------------------------------------------------------
+
+void Player::Tick(const Gameplay::GameTime& time, const GameInput& input, const RandomTickValues& randomIn) {
+    totalCorrection = btVector3(0.0f, 0.0f, 0.0f);
+    if (Rival == nullptr) {
+        return;
+    }
+    Time = time;
+    Input = input;
+    random = randomIn;
+    if (OnTick.HasListeners()) {
+        inputHolder.Input = Input;
+        OnTick.Raise(inputHolder);
+        Input = inputHolder.Input;
+    }
+    ExpireTriggers();
+    ManageInput();
+
+    if (FreezeFrameLeft != 0 || ExternallyFrozen) {
+        if (!ExternallyFrozen) {
+            --FreezeFrameLeft;
+        }
+        CurrentState->startTick += 1;
+        CurrentState->currentTick = Time.CurrentTick;
+    } else {
+        ManageState();
+        CurrentState->Tick();
+    }
+    RaiseHitEvents(time);
+}
+
+void Player::RaiseHitEvents(const Gameplay::GameTime& time) {
+    std::vector<PlayerEventData>& events = CurrentState->Events();
+    const std::int32_t now = time.CurrentTick;
+    if (lastInvincibleHitTick >= 1 && now - lastInvincibleHitTick <= EventRepeatTicks) {
+        PlayerEventData event;
+        event.Name = PlayerEventName::InvincibleHit;
+        event.StartTime = Gameplay::GameTime::TickTime(lastInvincibleHitTick);
+        event.Position = Position;
+        event.Direction = -Forward();
+        events.push_back(event);
+    }
+    const auto addHit = [&](const Velmor::Hit& hit, PlayerEventName name, bool blocked) {
+        PlayerEventData event;
+        event.Name = name;
+        event.PlayerAction = hit.PlayerAction;
+        event.StartTime = Gameplay::GameTime::TickTime(hit.Tick);
+        event.Position = hit.Position;
+        event.Direction = hit.Direction;
+        event.HitBlocked = blocked;
+        event.HitDamage = hit.Damage;
+        events.push_back(event);
+        if (hit.Critical && !hit.Blocked) {
+            event.Name = PlayerEventName::Critical;
+            events.push_back(event);
+        }
+    };
+    if (lastHit.Valid && !lastHit.Invincible && now - lastHit.Tick <= EventRepeatTicks) {
+        addHit(lastHit, PlayerEventName::Hit, false);
+    }
+    if (lastHitTaken.Valid && now - lastHitTaken.Tick <= EventRepeatTicks) {
+        addHit(lastHitTaken, PlayerEventName::HitTaken, lastHitTaken.Blocked);
+    }
+}
+
+// ---- input and triggers ----------------------------------------------------------------
+
+void Player::ExpireTriggers() {
+    std::erase_if(triggers, [this](const Trigger& t) { return t.Expiration < Time.CurrentTick; });
+}
+
+void Player::ManageInput() {
+    if (!Input.Present) {
+        return;
+    }
+    if (Input.Win) {
+        SetHealth(*Rival, 0.0f);
+        return;
+    }
+    if (Input.Lose) {
+        SetHealth(*this, 0.0f);
+        return;
+    }
+    if (Input.AttackLeft) {
+        SetInputFor({TriggerType::AttackLeft, 0, PlayerAction::None}, AttackInputDuration);
+    }
+    if (Input.AttackRight) {
+        SetInputFor({TriggerType::AttackRight, 0, PlayerAction::None}, AttackInputDuration);
+    }
+    if (Input.Dash()) {
+        if (Input.MoveAction == PlayerAction::DashForward && InGrabZone()) {
+            SetInputFor({TriggerType::Grab, 0, PlayerAction::None}, GrabInputDuration);
+        } else {
+            SetInputFor({TriggerType::Dash, 0, Input.MoveAction}, DashInputDuration);
+        }
+    }
+    if (Input.AttackRanged) {
+        SetInputFor({TriggerType::AttackRanged, 0, PlayerAction::None}, AttackInputDuration);
+    }
+}
+
+void Player::SetInputFor(Trigger trigger, std::int32_t ticks) {
+    const auto same = std::find_if(triggers.begin(), triggers.end(),
+                                   [&](const Trigger& t) { return t.TriggerType == trigger.TriggerType; });
+    if (same != triggers.end()) {
+        triggers.erase(same);
+    }
+    trigger.Expiration = Time.CurrentTick + ticks;
+    triggers.insert(triggers.begin(), trigger);
+}
+
+void Player::SetHealth(Velmor::Player& player, float health) {
+    player.Health = health;
+}
+
+// ---- state selection -------------------------------------------------------------------
+
+void Player::ManageState() {
+    try {
+        SelectState();
+    } catch (...) {
+        if (!Is<HitStunState>(CurrentState) && !Is<KnockDownState>(CurrentState)) {
+            CurrentCombo = 0;
+        }
+        throw;
+    }
+    if (!Is<HitStunState>(CurrentState) && !Is<KnockDownState>(CurrentState)) {
+        CurrentCombo = 0;
+    }
+}
+
+void Player::SelectState() {
+    if (Input.Present) {
+        Holding = Input.Hold;
+        // A stick that is not a number counts as centred, so no NaN reaches a position.
+        const bool finite = std::isfinite(Input.Axis2D.x) && std::isfinite(Input.Axis2D.y);
+        InputAxis2D = finite ? Input.Axis2D : Vector2::Zero();
+    }
+    if (CurrentState == nullptr) {
+        StartState(*idleState);
+        return;
+    }
+    if (Is<LoseState>(CurrentState) || Is<VictoryState>(CurrentState)) {
+        return;
+    }
+    Velmor::Player& rival = *Rival;
+    if (Game->Ended() && Health > 0.0f && rival.Health > 0.0f) {
+        if (Health > rival.Health) {
+            rival.Health = 0.0f;
+        } else {
+            Health = 0.0f;
+        }
+    }
+    if (Health <= 0.0f) {
+        if (IsDeadInterruptible()) {
+            knockDownDeadState->PreInitialize(KnockDownDeadFactor);
+            StartState(*knockDownDeadState);
+        } else if (Is<VictoryState>(rival.CurrentState) && CurrentState->Finished &&
+                   !Is<GrabReceiveState>(CurrentState)) {
+            StartState(*loseState);
+        } else if (Is<GrabReceiveState>(CurrentState) && CurrentState->Finished) {
+            knockDownDeadState->PreInitialize(rival.AttackDataFor(lastHitTaken.PlayerAction).KnockBack);
+            StartState(*knockDownDeadState);
+        }
+        return;
+    }
+
+    if (CurrentState->Finished) {
+        if (Is<GrabStartState>(CurrentState)) {
+            if (grabStartState->Succeeded) {
+                StartState(*grabState);
+            } else if (InGrabZone() && GrabTeched()) {
+                StartState(*grabTechState);
+            } else {
+                StartState(*grabWhiffState);
+            }
+            return;
+        }
+        if (Is<GrabReceiveState>(CurrentState)) {
+            knockDownState->PreInitialize(rival.AttackDataFor(lastHitTaken.PlayerAction).KnockBack);
+            StartState(*knockDownState);
+        } else if (Is<KnockDownState>(CurrentState)) {
+            StartState(*wakeUpState);
+        } else if (Is<BlockStartState>(CurrentState)) {
+            StartState(*blockState);
+        }
+    }
+
+    if (rival.CanGrab() && CanReceiveGrab()) {
+        StartState(*grabReceiveState);
+        return;
+    }
+
+    if (lastHitTaken.Valid && !lastHitTaken.Checked) {
+        lastHitTaken.Checked = true;
+        if (CanTakeDamage) {
+            Health -= lastHitTaken.Damage;
+        }
+        if (lastHitTaken.PlayerAction != PlayerAction::Grab) {
+            const AttackData& attack = rival.AttackDataFor(lastHitTaken.PlayerAction);
+            if (lastHitTaken.Blocked) {
+                blockStunState->PreInitialize(attack.BlockStun, attack.PushBack, lastHitTaken.PlayerAction);
+                StartState(*blockStunState);
+            } else {
+                CurrentCombo += 1;
+                if (Health > 0.0f && attack.KnockBack != 0.0f) {
+                    knockDownState->PreInitialize(attack.KnockBack);
+                    StartState(*knockDownState);
+                } else if (Health <= 0.0f) {
+                    knockDownDeadState->PreInitialize(KnockDownDeadFactor);
+                    StartState(*knockDownDeadState);
+                } else {
+                    hitStunState->PreInitialize(attack.HitStun, attack.PushBack, lastHitTaken.PlayerAction);
+                    StartState(*hitStunState);
+                }
+            }
+        }
+        const std::int32_t freeze = Health <= 0.0f ? EndFreezeFrameDuration : FrameFreezeDuration;
+        FreezeFrameLeft = freeze;
+        rival.FreezeFrameLeft = freeze;
+        return;
+    }
+
+    if (Health <= 0.0f || rival.Health <= 0.0f) {
+        if (rival.Health <= 0.0f && !rival.IsDeadInterruptible() && rival.CurrentState != nullptr &&
+            rival.CurrentState->Finished && !Is<GrabReceiveState>(rival.CurrentState)) {
+            StartState(*victoryState);
+        } else if (Is<WalkState>(CurrentState) || CurrentState->Finished) {
+            StartState(*idleState);
+        }
+        return;
+    }
+
+    for (auto it = triggers.begin(); it != triggers.end(); ++it) {
+        const Trigger trigger = *it;
+        if (trigger.IsAttack() && CanAttack(trigger.TriggerType)) {
+            const PlayerAction next = GetNextAttack(trigger);
+            if (next == PlayerAction::None) {
+                continue;
+            }
+            triggers.erase(it);
+            attackState->PreInitialize(next);
+            StartState(*attackState);
+            return;
+        }
+        if (trigger.TriggerType == TriggerType::Dash && CanDash()) {
+            triggers.erase(it);
+            dashState->PreInitialize(trigger.MoveAction);
+            StartState(*dashState);
+            return;
+        }
+        if (trigger.TriggerType == TriggerType::Grab && CanStartGrab()) {
+            triggers.erase(it);
+            StartState(*grabStartState);
+            return;
+        }
+    }
+
+    if (InputAxis2D != Vector2::Zero()) {
+        if (IsIdleOrEnded() || IsBlock()) {
+            StartState(*walkState);
+        }
+    } else if (Holding) {
+        if (IsIdleOrEnded()) {
+            if (Is<BlockStunState>(CurrentState)) {
+                StartState(*blockState);
+            } else {
+                StartState(*blockStartState);
+            }
+        }
+    } else if (Is<WalkState>(CurrentState) || IsBlock() || CurrentState->Finished) {
+        StartState(*idleState);
+    }
+}
+
+void Player::StartState(State& state) {
+    if (OnStateChange.HasListeners()) {
+        OnStateChange.Raise(CurrentState, &state);
+    }
+    if (CurrentState != nullptr) {
+        CurrentState->Exit();
+        CurrentState = nullptr;
+    }
+    CurrentState = &state;
+    state.Initialize(*this);
+    state.Enter();
+}
+
+// ---- attack chains ---------------------------------------------------------------------
+
+const std::vector<PlayerAction>& Player::GetAttackChain(bool isHeavy, bool isRanged) const {
+    if (isHeavy) {
+        return loadout.HeavyAttacks;
+    }
+    return isRanged ? loadout.RangedAttacks : loadout.LightAttacks;
+}
+
+PlayerAction Player::GetNextAttack(const Trigger& trigger) const {
+    const std::vector<PlayerAction>& chain = GetAttackChain(trigger.TriggerType == TriggerType::AttackRight,
+                                                            trigger.TriggerType == TriggerType::AttackRanged);
+    // The content keeps every chain non-empty; an empty one starts no attack.
+    if (chain.empty()) {
+        return PlayerAction::None;
+    }
+    if (const auto* attack = dynamic_cast<const AttackState*>(CurrentState)) {
+        const PlayerAction running = attack->PlayerAction;
+        const std::vector<PlayerAction>& runningChain =
+            GetAttackChain(IsHeavyAttack(running), IsRangedAttack(running));
+        if (&runningChain == &chain && CanCombo()) {
+            const std::int32_t index = IndexIn(chain, running);
+            // A combo window on a chain's last attack starts the chain over.
+            if (index >= 0 && index + 1 < static_cast<std::int32_t>(chain.size())) {
+                return chain[static_cast<std::size_t>(index + 1)];
+            }
+        }
+    }
+    return chain.front();
+}
+
+std::int32_t Player::GetAttackIndex(PlayerAction action) const {
+    for (const auto* chain : {&loadout.HeavyAttacks, &loadout.LightAttacks, &loadout.RangedAttacks}) {
+        const std::int32_t index = IndexIn(*chain, action);
+        if (index >= 0) {
+            return index;
+        }
+    }
+    return -1;
+}
+
+bool Player::IsLight(PlayerAction action) const {
+    return Contains(loadout.LightAttacks, action);
+}
+bool Player::IsHeavy(PlayerAction action) const {
+    return Contains(loadout.HeavyAttacks, action);
+}
+bool Player::IsRanged(PlayerAction action) const {
+    return Contains(loadout.RangedAttacks, action);
+}
+
+// ---- movement --------------------------------------------------------------------------
+
+btVector3 Player::Forward() const {
+    return quatRotate(Rotation, ExtendVector3::Forward());
+}
+
+void Player::RotatePlayerTowardsLock(float speed) {
+    if (Rival != nullptr) {
+        RotatePlayerTowardsPosition(speed, Rival->Position);
+    }
+}
+
+void Player::RotatePlayerTowardsPosition(float speed, const btVector3& lookPosition) {
+    const btVector3 flat = btVector3(lookPosition.x(), Position.y(), lookPosition.z()) - Position;
+    if (!(flat.length() > 0.01f)) {
+        return;
+    }
+    const btQuaternion target = ExtendQuaternion::LookRotation(lookPosition - Position);
+    Rotation = slerp(Rotation, target, speed * Gameplay::GameTime::TimePerTickInSeconds);
+}
+
+btVector3 Player::PredictMovePosition(float distance, const btVector3& center, const btVector3& direction,
+                                      const btVector3& position, const btQuaternion& rotation) {
+    const btVector3 zero(0.0f, 0.0f, 0.0f);
+    if (!std::isfinite(distance) || !IsFinite(direction)) {
+        return zero;
+    }
+    if (direction.z() != 0.0f) {
+        const btVector3 step = distance * quatRotate(rotation, direction);
+        return IsFinite(step) ? step : zero;
+    }
+    if (direction.x() == 0.0f) {
+        return zero;
+    }
+    const btVector3 offset = position - center;
+    const float radius = offset.length();
+    // On the centre there is no circle to walk along.
+    if (!(radius > 0.0f) || !std::isfinite(radius)) {
+        return zero;
+    }
+    const float angle = -ExtendMath::Sign(direction.x()) * distance / radius;
+    const btQuaternion q(ExtendVector3::Up(), angle);
+    const btVector3 result = center + quatRotate(q, offset) - position;
+    return IsFinite(result) ? result : zero;
+}
+
+PlayerAction Player::GetPlayerAction() const {
+    const auto* attack = dynamic_cast<const AttackState*>(CurrentState);
+    if (attack == nullptr) {
+        throw std::logic_error("Should not be calling this if current state is not attack");
+    }
+    return attack->PlayerAction;
+}
+
+// ---- queries ---------------------------------------------------------------------------
+
+bool Player::IsStateFinishedOrMissing() const {
+    return CurrentState == nullptr || CurrentState->Finished;
+}
+bool Player::IsIdle() const {
+    return Is<IdleState>(CurrentState);
+}
+bool Player::IsAttacking() const {
+    return Is<AttackState>(CurrentState);
+}
+bool Player::IsIdleOrEnded() const {
+    return IsStateFinishedOrMissing() || IsIdle();
+}
+bool Player::StateEnded() const {
+    return IsStateFinishedOrMissing();
+}
+bool Player::HasEnded() const {
+    return (Is<LoseState>(CurrentState) || Is<VictoryState>(CurrentState)) && CurrentState->Finished;
+}
+bool Player::IsBlock() const {
+    return Is<BlockStartState>(CurrentState) || Is<BlockState>(CurrentState);
+}
+bool Player::IsShielding() const {
+    return CurrentState != nullptr && CurrentState->IsShielding();
+}
+bool Player::IsInvincible() const {
+    return CurrentState != nullptr && CurrentState->IsInvincible();
+}
+bool Player::canGetHitWith(const IHitter& hitter) const {
+    return CurrentState == nullptr || CurrentState->CanGetHitWith(hitter);
+}
+
+bool Player::CanCombo() const {
+    const auto* attack = dynamic_cast<const AttackState*>(CurrentState);
+    return attack != nullptr && attack->CanCombo();
+}
+
+bool Player::CanComboBy(TriggerType trigger) const {
+    const auto* attack = dynamic_cast<const AttackState*>(CurrentState);
+    return attack != nullptr && attack->CanCancelBy(trigger);
+}
+
+bool Player::CanAttack(TriggerType trigger) const {
+    // Live grenades arrive with the projectiles; until then a ranged attack is never held back.
+    if (CurrentState == nullptr || CurrentState->Finished) {
+        return true;
+    }
+    return CurrentState->AttackInterruptible() || CanComboBy(trigger);
+}
+
+bool Player::CanDash() const {
+    return IsStateFinishedOrMissing() || CurrentState->Interruptible();
+}
+
+bool Player::CanStartGrab() const {
+    const bool free = IsStateFinishedOrMissing() || CurrentState->Interruptible();
+    return free && !Is<GrabStartState>(CurrentState) && InGrabZone();
+}
+
+bool Player::InGrabZone() const {
+    if (Rival == nullptr) {
+        return false;
+    }
+    const btVector3 toRival = Rival->Position - Position;
+    if (!(toRival.length() < GrabDistanceThreshold)) {
+        return false;
+    }
+    const float angle = ExtendVector3::SignedAngle(Forward(), toRival, ExtendVector3::Up());
+    return std::fabs(angle) < GrabAngleThreshold;
+}
+
+bool Player::GrabTeched() const {
+    return Is<GrabStartState>(CurrentState) && Rival != nullptr &&
+           (Is<GrabStartState>(Rival->CurrentState) || Is<GrabTechState>(Rival->CurrentState));
+}
+
+bool Player::RivalStunned() const {
+    return Rival != nullptr && Is<StuntStateBase>(Rival->CurrentState);
+}
+
+bool Player::CanReceiveGrab() const {
+    return CurrentState == nullptr || !(Is<GrabReceiveState>(CurrentState) ||
+                                        Is<KnockDownState>(CurrentState) || Is<WakeUpState>(CurrentState));
+}
+
+bool Player::CanGrab() const {
+    return Is<GrabStartState>(CurrentState) && CurrentState->Finished && grabStartState->Succeeded;
+}
+
+bool Player::GrabSucceeded() const {
+    return InGrabZone() && !GrabTeched() && !RivalStunned() && !Rival->IsInvincible() &&
+           Rival->CanReceiveGrab();
+}
+
+bool Player::IsDeadInterruptible() const {
+    // An exact class match, so these are compared by the object, not by type tests.
+    const State* s = CurrentState;
+    return !(s == knockDownDeadState.get() || s == knockDownState.get() || s == grabReceiveState.get() ||
+             s == loseState.get() || s == victoryState.get());
+}
+
+bool Player::GameEnded() const {
+    return Health <= 0.0f || (Rival != nullptr && Rival->Health <= 0.0f);
+}
+
+// ---- hits ------------------------------------------------------------------------------
+
+float Player::DamageAfterDefense(float damage, float defense) {
+    const float sum = damage + defense;
+    if (!(sum > 0.0f)) {
+        return 0.0f;
+    }
+    const float result = damage * damage / sum;
+    return std::isfinite(result) && result > 0.0f ? result : 0.0f;
+}
+
+bool Player::OnHit(const IHitter& hitter, const btVector3& point, const btVector3&) {
+    if (Rival == nullptr || Health <= 0.0f || Rival->Health <= 0.0f || !hitter.IsHitActive()) {
+        return false;
+    }
+    if (Rival->CurrentState != nullptr && !Rival->CurrentState->CanGetHitWith(hitter)) {
+        return false;
+    }
+    const PlayerAction action = hitter.GetPlayerAction();
+    const auto entry = attackDataByPlayerAction.find(action);
+    if (entry == attackDataByPlayerAction.end()) {
+        // No attack record: the content did not give this action an attack, so it cannot hit.
+        return false;
+    }
+    const AttackData& data = entry->second;
+    btVector3 direction = ExtendVector3::Normalized(Position - Rival->Position);
+    if (data.Direction == AttackDirection::Left) {
+        direction = quatRotate(btQuaternion(ExtendVector3::Up(), QuarterTurn), direction);
+    } else if (data.Direction == AttackDirection::Right) {
+        direction = quatRotate(btQuaternion(ExtendVector3::Up(), -QuarterTurn), direction);
+    }
+    Velmor::Hit hit;
+    hit.Valid = true;
+    hit.Sender = this;
+    hit.Other = Rival;
+    hit.Tick = Time.CurrentTick;
+    hit.PlayerAction = action;
+    hit.Position = point;
+    hit.Direction = direction;
+    hit.Damage = data.Damage;
+    return Hit(hit);
+}
+
+bool Player::Hit(Velmor::Hit hit) {
+    if (Rival == nullptr || !Rival->TakeHit(hit)) {
+        return false;
+    }
+    lastHit = hit;
+    return true;
+}
+
+bool Player::TakeHit(Velmor::Hit& hit) {
+    if (Health <= 0.0f) {
+        return false;
+    }
+    hit.Invincible = IsInvincible();
+    if (hit.Invincible) {
+        InvincibleHit(hit.Tick);
+        return true;
+    }
+    hit.Damage = DamageAfterDefense(hit.Damage, loadout.Defense);
+    hit.Blocked = false;
+    if (IsShielding()) {
+        hit.Blocked = true;
+        hit.Damage *= 0.1f;
+    }
+    lastHitTaken = hit;
+    return true;
+}
+
+void Player::InvincibleHit(std::int32_t tick) {
+    FreezeFrameLeft = FrameFreezeDuration;
+    if (Rival != nullptr) {
+        Rival->FreezeFrameLeft = FrameFreezeDuration;
+    }
+    lastInvincibleHitTick = tick;
+}
+
+bool Player::CheckHit() {
+    if (lastHitTaken.Valid && !lastHitTaken.Checked) {
+        lastHitTaken.Checked = true;
+        return true;
+    }
+    return false;
+}
+
+bool Player::IsHitboxActive(Velmor::Hitbox hitbox) const {
+    const auto index = static_cast<std::size_t>(hitbox);
+    return index < ActiveHitboxes.size() && ActiveHitboxes[index];
+}
+
+const AttackData& Player::AttackDataFor(PlayerAction action) const {
+    const auto entry = attackDataByPlayerAction.find(action);
+    if (entry == attackDataByPlayerAction.end()) {
+        throw std::out_of_range("No attack data for " + std::string(EnumName(action)));
+    }
+    return entry->second;
+}
+
+void Player::SetupAttackData() {
+    attackDataByPlayerAction.clear();
+    for (const FighterLoadout::Attack& attack : loadout.Attacks) {
+        const ActionData& timeline = attack.ForWeapon ? GameDataHolder().GetActionData(Weapon, attack.Action)
+                                                      : GameDataHolder().GetActionData(attack.Action);
+        AttackData data = timeline.AttackData;
+        data.Damage *= attack.DamageMultiplier;
+        data.CriticalChance = attack.CriticalChance;
+        data.CriticalMultiplier = attack.CriticalMultiplier;
+        data.BleedChance = attack.BleedChance;
+        data.BleedMultiplierPerSecond = attack.BleedMultiplierPerSecond;
+        data.BleedDuration = attack.BleedDuration;
+        attackDataByPlayerAction.insert_or_assign(attack.Action, data);
+    }
+}
+
+}  // namespace Velmor

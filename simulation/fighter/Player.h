@@ -1,0 +1,260 @@
+#pragma once
+
+#include <LinearMath/btQuaternion.h>
+#include <LinearMath/btVector3.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "core/gameplay/GameInput.h"
+#include "core/gameplay/GameTime.h"
+#include "core/gameplay/Hitbox.h"
+#include "core/gameplay/PlayerAction.h"
+#include "core/gameplay/PlayerWeapon.h"
+#include "core/gameplay/TriggerType.h"
+#include "records/AttackData.h"
+#include "simulation/fighter/Event.h"
+#include "simulation/fighter/FighterBody.h"
+#include "simulation/fighter/FighterLoadout.h"
+#include "simulation/fighter/Hit.h"
+#include "simulation/fighter/IHitter.h"
+#include "simulation/fighter/InputHolder.h"
+#include "simulation/fighter/Trigger.h"
+#include "simulation/world/RandomTickValues.h"
+
+namespace Velmor {
+
+class Game;
+class GameDataHolder;
+class UserData;
+class ActionData;
+struct StateAtTick;
+class State;
+class IdleState;
+class WakeUpState;
+class KnockDownState;
+class KnockDownDeadState;
+class BlockStunState;
+class HitStunState;
+class WalkState;
+class DashState;
+class AttackState;
+class LoseState;
+class VictoryState;
+class BlockStartState;
+class BlockState;
+class GrabStartState;
+class GrabState;
+class GrabReceiveState;
+class GrabWhiffState;
+class GrabTechState;
+
+// One simulated fighter: turns each tick's input into triggers, selects and steps its state,
+// carries its colliders and applies the hits it takes.
+class Player {
+public:
+    using InputHolder = Velmor::InputHolder;
+
+    // One hit volume of the fighter seen as a hitter.
+    class WeaponHitter : public IHitter {
+    public:
+        WeaponHitter(Velmor::Player& player, Velmor::Hitbox hitbox) : player(&player), Hitbox(hitbox) {}
+        bool IsHitActive() const override;
+        PlayerAction GetPlayerAction() const override;
+
+        Velmor::Player* player;
+        Velmor::Hitbox Hitbox;
+    };
+
+    static constexpr float MaxPlayedEventLifeTime = 3.0f;
+    static constexpr float GrabDistanceThreshold = 1.2f;
+    static constexpr std::int32_t AttackInputDuration = 13;
+    static constexpr std::int32_t DashInputDuration = 13;
+    static constexpr std::int32_t GrabInputDuration = 13;
+    static constexpr float GrabAngleThreshold = 40.0f;
+    static constexpr float RotationSpeed = 20.0f;
+    static constexpr float WalkSpeed = 2.0f;
+    static constexpr float WalkBackSpeed = 1.7f;
+    static constexpr float WalkAnimationSpeed = 1.0f;
+    static constexpr float DashAnimationSpeed = 1.0f;
+    static constexpr std::int32_t FrameFreezeDuration = 14;
+    static constexpr std::int32_t EndFreezeFrameDuration = 28;
+    // Events older than this many ticks are no longer raised again.
+    static constexpr std::int32_t EventRepeatTicks = 59;
+
+    Player(Velmor::Game& game, FighterLoadout loadout);
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    std::int32_t Id = 0;
+    btVector3 Position{0.0f, 0.0f, 0.0f};
+    btQuaternion Rotation = btQuaternion::getIdentity();
+    bool Remote = false;
+    float Health = 0.0f;
+    float TotalHealth = 0.0f;
+    PlayerWeapon Weapon = PlayerWeapon::Fist;
+    std::int32_t CurrentCombo = 0;
+    std::int32_t FreezeFrameLeft = 0;
+    bool Holding = false;
+    Vector2 InputAxis2D;
+    Player* Rival = nullptr;
+    bool ExternallyFrozen = false;
+    Gameplay::GameTime Time{0};
+    GameInput Input;
+    State* CurrentState = nullptr;
+    std::int32_t DashInvincibilityStart = 0;
+    std::int32_t DashInvincibilityDuration = 0;
+    bool CanTakeDamage = true;
+    Velmor::Game* Game;
+
+    Event<InputHolder&> OnTick;
+    Event<State*, State*> OnStateChange;
+
+    // Hit volumes and hits.
+    std::array<bool, 4> ActiveHitboxes{};
+    bool AlreadyHit = false;
+    Velmor::Hit lastHit;
+    Velmor::Hit lastHitTaken;
+    std::int32_t lastInvincibleHitTick = 0;
+
+    // The one object of every state.
+    std::unique_ptr<IdleState> idleState;
+    std::unique_ptr<WakeUpState> wakeUpState;
+    std::unique_ptr<KnockDownState> knockDownState;
+    std::unique_ptr<BlockStunState> blockStunState;
+    std::unique_ptr<HitStunState> hitStunState;
+    std::unique_ptr<WalkState> walkState;
+    std::unique_ptr<DashState> dashState;
+    std::unique_ptr<AttackState> attackState;
+    std::unique_ptr<LoseState> loseState;
+    std::unique_ptr<VictoryState> victoryState;
+    std::unique_ptr<BlockStartState> blockStartState;
+    std::unique_ptr<BlockState> blockState;
+    std::unique_ptr<GrabStartState> grabStartState;
+    std::unique_ptr<GrabState> grabState;
+    std::unique_ptr<GrabReceiveState> grabReceiveState;
+    std::unique_ptr<GrabWhiffState> grabWhiffState;
+    std::unique_ptr<GrabTechState> grabTechState;
+    std::unique_ptr<KnockDownDeadState> knockDownDeadState;
+
+    void Tick(const Gameplay::GameTime& time, const GameInput& input, const RandomTickValues& random);
+    void StartState(State& state);
+    // Records this tick's visual state; the visual history arrives with the snapshots.
+    void ManageStateTick() {}
+
+    // Input and triggers.
+    void SetInputFor(Trigger trigger, std::int32_t ticks);
+    const std::vector<Trigger>& Triggers() const { return triggers; }
+
+    // Attack chains.
+    PlayerAction GetNextAttack(const Trigger& trigger) const;
+    const std::vector<PlayerAction>& GetAttackChain(bool isHeavy, bool isRanged) const;
+    std::int32_t GetAttackIndex(PlayerAction action) const;
+    const std::vector<PlayerAction>& LightAttacks() const { return loadout.LightAttacks; }
+    const std::vector<PlayerAction>& HeavyAttacks() const { return loadout.HeavyAttacks; }
+    const std::vector<PlayerAction>& RangedAttacks() const { return loadout.RangedAttacks; }
+    bool IsLight(PlayerAction action) const;
+    bool IsHeavy(PlayerAction action) const;
+    bool IsRanged(PlayerAction action) const;
+    bool IsHeavyAttack(PlayerAction action) const { return IsHeavy(action); }
+    bool IsRangedAttack(PlayerAction action) const { return IsRanged(action); }
+
+    // Movement.
+    void RotatePlayerTowardsLock(float speed);
+    void RotatePlayerTowardsPosition(float speed, const btVector3& lookPosition);
+    // A movement step: straight along the facing for a direction with z, else an arc of
+    // length distance around center. Degenerate input gives no movement.
+    static btVector3 PredictMovePosition(float distance, const btVector3& center, const btVector3& direction,
+                                         const btVector3& position, const btQuaternion& rotation);
+    btVector3 Forward() const;
+    btVector3 FloorPosition() const { return {Position.x(), floorY, Position.z()}; }
+    float floorY = 0.0f;
+    // The body sphere's radius ("PlayerCollider").
+    float BodyRadius() const { return bodyRadius; }
+
+    // The running attack's action; throws outside an attack.
+    PlayerAction GetPlayerAction() const;
+
+    // Queries.
+    bool IsIdle() const;
+    bool IsAttacking() const;
+    bool IsIdleOrEnded() const;
+    bool StateEnded() const;
+    bool HasEnded() const;
+    bool IsBlock() const;
+    bool IsShielding() const;
+    bool IsInvincible() const;
+    bool canGetHitWith(const IHitter& hitter) const;
+    bool CanCombo() const;
+    bool CanComboBy(TriggerType trigger) const;
+    bool CanAttack(TriggerType trigger) const;
+    bool CanDash() const;
+    bool CanStartGrab() const;
+    bool InGrabZone() const;
+    bool GrabTeched() const;
+    bool RivalStunned() const;
+    bool CanReceiveGrab() const;
+    bool CanGrab() const;
+    bool GrabSucceeded() const;
+    bool IsDeadInterruptible() const;
+    bool Dead() const { return Health <= 0.0f; }
+    bool GameEnded() const;
+
+    // Collision and hits.
+    // Builds the colliders in the world's two spaces and finds the floor height.
+    void SetupPhysics(FighterBody::Space& attackSpace, FighterBody::Space& moveSpace);
+    void SetupAttackData();
+    void UpdateColliders();
+    void ResolvePhysics();
+    bool OnHit(const IHitter& hitter, const btVector3& point, const btVector3& normal);
+    bool Hit(Velmor::Hit hit);
+    // May change the record: damage after defence and guard, blocked and invincible flags.
+    bool TakeHit(Velmor::Hit& hit);
+    void InvincibleHit(std::int32_t tick);
+    bool CheckHit();
+    bool IsHitboxActive(Velmor::Hitbox hitbox) const;
+    void ResetHitboxes() { ActiveHitboxes.fill(false); }
+    // The attack state's per-tick placement of the hit volumes from its timeline sample.
+    void ApplyAttackSample(const Velmor::StateAtTick& sample);
+    // Every hand, hurtbox and hitbox node back to the default transform.
+    void ResetAttackTransforms();
+    const WeaponHitter& Hitter(Velmor::Hitbox hitbox) const {
+        return hitters[static_cast<std::size_t>(hitbox)];
+    }
+    // The attack table entry; throws for an action the fighter has no attack for.
+    const AttackData& AttackDataFor(PlayerAction action) const;
+    const btVector3& TotalCorrection() const { return totalCorrection; }
+    FighterBody* Body() const { return body.get(); }
+
+    Velmor::GameDataHolder& GameDataHolder() const;
+    const FighterLoadout& Loadout() const { return loadout; }
+
+    // Damage after defence: damage^2 / (damage + defence), 0 when that is not a positive
+    // finite number.
+    static float DamageAfterDefense(float damage, float defense);
+
+private:
+    void ExpireTriggers();
+    void ManageInput();
+    void ManageState();
+    void SelectState();
+    void RaiseHitEvents(const Gameplay::GameTime& time);
+    bool IsStateFinishedOrMissing() const;
+    void SetHealth(Velmor::Player& player, float health);
+
+    FighterLoadout loadout;
+    std::vector<Trigger> triggers;
+    std::vector<WeaponHitter> hitters;
+    std::map<PlayerAction, AttackData> attackDataByPlayerAction;
+    InputHolder inputHolder;
+    RandomTickValues random;
+    std::unique_ptr<FighterBody> body;
+    float bodyRadius = 0.0f;
+    btVector3 totalCorrection{0.0f, 0.0f, 0.0f};
+};
+
+}  // namespace Velmor

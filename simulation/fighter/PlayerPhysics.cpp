@@ -1,0 +1,143 @@
+// The fighter's collision side: set-up, collider placement, push-out and the hit handler.
+#include <cmath>
+
+#include "core/math/ExtendMath.h"
+#include "simulation/content/GameDataHolder.h"
+#include "simulation/fighter/Player.h"
+#include "simulation/states/AttackState.h"
+#include "simulation/states/StuntStateBase.h"
+#include "simulation/timeline/ActionData.h"
+#include "simulation/world/Arena.h"
+#include "simulation/world/Game.h"
+
+namespace Velmor {
+
+namespace {
+bool IsFinite(const btVector3& v) {
+    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+}  // namespace
+
+void Player::SetupPhysics(FighterBody::Space& attackSpace, FighterBody::Space& moveSpace) {
+    body = std::make_unique<FighterBody>(GameDataHolder().Colliders, attackSpace, moveSpace);
+    bodyRadius = body->BodyRadius();
+    const auto volumes = body->HitVolumes();
+    for (std::size_t h = 0; h < volumes.size(); ++h) {
+        const auto hitbox = static_cast<Velmor::Hitbox>(h);
+        volumes[h]->Entity->OnTouch = [this, hitbox](CollisionEntity&, const CollisionPair& pair) {
+            const WeaponHitter& hitter = hitters[static_cast<std::size_t>(hitbox)];
+            if (!hitter.IsHitActive() || AlreadyHit || pair.Contacts.empty()) {
+                return;
+            }
+            if (OnHit(hitter, pair.Contacts.front().Position, pair.Contacts.front().Normal)) {
+                AlreadyHit = true;
+                if (!Rival->IsInvincible()) {
+                    if (auto* attack = dynamic_cast<AttackState*>(CurrentState)) {
+                        attack->RotatePlayerTowardsLock = true;
+                    }
+                }
+            }
+        };
+    }
+    btVector3 hit;
+    const btVector3 from = Position + btVector3(0.0f, 10.0f, 0.0f);
+    const btVector3 to = Position - btVector3(0.0f, 10.0f, 0.0f);
+    const auto floorOnly = [](const CollisionEntity& entity) {
+        return entity.Group == Arena::FloorCollisionGroup();
+    };
+    if (moveSpace.RayCast(from, to, floorOnly, hit)) {
+        floorY = hit.y();
+        Position.setY(floorY);
+    }
+}
+
+void Player::UpdateColliders() {
+    if (!body) {
+        return;
+    }
+    body->PlayerTransformTree.Transform = Transform::Default();
+    body->PlayerTransformTree.Transform.Position = Position;
+    body->PlayerTransformTree.Transform.Rotation = Rotation;
+    body->PlayerCollider.UpdateCollider();
+    body->BodyHurtCollider.UpdateCollider();
+    body->HurtboxCollider.UpdateCollider();
+    body->Hitbox1Collider.SetActive(IsHitboxActive(Hitbox::Hitbox1));
+    body->Hitbox2Collider.SetActive(IsHitboxActive(Hitbox::Hitbox2));
+    body->Hitbox1Collider.UpdateCollider();
+    body->Hitbox2Collider.UpdateCollider();
+    body->LeftWeaponCollider.SetActive(IsHitboxActive(Hitbox::Left));
+    body->RightWeaponCollider.SetActive(IsHitboxActive(Hitbox::Right));
+    if (body->LeftWeaponCollider.Active) {
+        body->LeftWeaponCollider.UpdateCollider();
+    }
+    if (body->RightWeaponCollider.Active) {
+        body->RightWeaponCollider.UpdateCollider();
+    }
+}
+
+void Player::ResolvePhysics() {
+    if (!body || Rival == nullptr || Health <= 0.0f || Rival->Health <= 0.0f) {
+        return;
+    }
+    btVector3 correction(0.0f, 0.0f, 0.0f);
+    for (const CollisionPair& pair : body->PlayerCollider.Entity->Pairs()) {
+        const std::int32_t group = pair.Other->Group;
+        const bool wall = group == Arena::WallCollisionGroup();
+        if (!wall && group != FighterBody::PlayerCollisonGroup()) {
+            continue;
+        }
+        for (const Contact& contact : pair.Contacts) {
+            if (!(contact.PenetrationDepth > 0.0f) || !IsFinite(contact.Normal) ||
+                !IsFinite(contact.Position)) {
+                continue;
+            }
+            if (wall) {
+                correction += contact.Normal * contact.PenetrationDepth;
+                continue;
+            }
+            // Each fighter moves half the overlap away from the other. Bodies on top of
+            // each other have no side to go to: the slots pick opposite sides.
+            float side = contact.Normal.dot(Position - contact.Position);
+            if (side == 0.0f) {
+                side = contact.Normal.dot(Position - Rival->Position);
+            }
+            if (side == 0.0f) {
+                side = this == Game->Player1.get() ? 1.0f : -1.0f;
+            }
+            correction += ExtendMath::Sign(side) * contact.Normal * (contact.PenetrationDepth * 0.5f);
+        }
+    }
+    correction.setY(0.0f);
+    Position += correction;
+    if (dynamic_cast<const StuntStateBase*>(CurrentState) != nullptr && !correction.isZero()) {
+        // A stunned fighter pushed out of a wall carries its rival back by the same amount.
+        Rival->Position += correction;
+    }
+    totalCorrection += correction;
+    Position.setY(floorY);
+}
+
+void Player::ApplyAttackSample(const Velmor::StateAtTick& sample) {
+    ActiveHitboxes = {sample.LeftHitboxActive, sample.RightHitboxActive, sample.Hitbox1Active,
+                      sample.Hitbox2Active};
+    if (!body) {
+        return;
+    }
+    body->Hurtbox.Transform = sample.HurtboxTransform;
+    body->LeftWeapon.Transform = sample.LeftHandTransform;
+    body->RightWeapon.Transform = sample.RightHandTransform;
+    body->Hitbox1Collider.Transform = sample.Hitbox1Transform;
+    body->Hitbox2Collider.Transform = sample.Hitbox2Transform;
+}
+
+void Player::ResetAttackTransforms() {
+    if (!body) {
+        return;
+    }
+    for (FighterBody::Node* node :
+         {&body->Hurtbox, &body->LeftWeapon, &body->RightWeapon, &body->Hitbox1, &body->Hitbox2}) {
+        node->Transform = Transform::Default();
+    }
+}
+
+}  // namespace Velmor

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "simulation/states/StateWithPlayerAction.h"
+
+namespace Velmor {
+
+// The held guard: shields, turns towards the rival, never ends by itself.
+class BlockState : public StateWithPlayerAction {
+public:
+    BlockState() : StateWithPlayerAction(PlayerStateName::Block, PlayerAction::Block) {}
+
+    bool IsShielding() const override { return true; }
+
+protected:
+    void _Tick() override;
+};
+
+}  // namespace Velmor

@@ -1,0 +1,16 @@
+#include "simulation/states/IdleState.h"
+
+#include "simulation/fighter/Player.h"
+
+namespace Velmor {
+
+void IdleState::SyncSnapshot(const StateSnapshot& snapshot) {
+    StateWithPlayerAction::SyncSnapshot(snapshot);
+    PlayerAction = PlayerAction::Idle;
+}
+
+void IdleState::_Tick() {
+    Player->RotatePlayerTowardsLock(Player::RotationSpeed);
+}
+
+}  // namespace Velmor

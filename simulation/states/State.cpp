@@ -1,0 +1,68 @@
+#include "simulation/states/State.h"
+
+#include "core/gameplay/GameTime.h"
+#include "simulation/fighter/Player.h"
+#include "simulation/timeline/ActionData.h"
+
+namespace Velmor {
+
+namespace {
+constexpr std::size_t ListCapacity = 10;
+}
+
+State::State(PlayerStateName name) : Name(name), bufferedActionData(std::make_unique<ActionData>()) {
+    events.reserve(ListCapacity);
+    emissions.reserve(ListCapacity);
+}
+
+State::~State() = default;
+
+bool State::CanGetHitWith(const IHitter&) const {
+    return true;
+}
+
+ActionData& State::CurrentActionData() const {
+    return *bufferedActionData;
+}
+
+StateSnapshot State::Snapshot() const {
+    StateSnapshot snapshot;
+    snapshot.Name = Name;
+    snapshot.StartTick = startTick;
+    snapshot.OriginalStartTick = originalStartTick;
+    snapshot.Finished = Finished;
+    return snapshot;
+}
+
+void State::SyncSnapshot(const StateSnapshot& snapshot) {
+    startTick = snapshot.StartTick;
+    originalStartTick = snapshot.OriginalStartTick;
+    Finished = snapshot.Finished;
+}
+
+void State::Enter() {
+    Finished = false;
+    startTick = Player->Time.CurrentTick;
+    originalStartTick = Player->Time.CurrentTick;
+}
+
+void State::Initialize(Velmor::Player& player) {
+    Player = &player;
+    currentTick = player.Time.CurrentTick;
+}
+
+void State::Tick() {
+    if (Finished) {
+        return;
+    }
+    currentTick = Player->Time.CurrentTick;
+    events.clear();
+    emissions.clear();
+    _Tick();
+}
+
+float State::elapsedTime() const {
+    return Gameplay::GameTime::TickTime(elapsedTick());
+}
+
+}  // namespace Velmor

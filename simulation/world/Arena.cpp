@@ -1,0 +1,70 @@
+#include "simulation/world/Arena.h"
+
+#include <stdexcept>
+
+#include "simulation/content/ColliderListData.h"
+#include "simulation/fighter/FighterBody.h"
+
+namespace Velmor {
+
+namespace {
+constexpr int WallCount = 12;
+constexpr float WallStep = 0.5235988f;   // pi / 6
+constexpr float WallStart = 0.2617994f;  // pi / 12
+constexpr float WallDistance = 7.2f;
+// As wide as a 45-degree arc at the wall distance, so neighbours overlap; 6 deep, so the
+// inner face lies at the arena radius.
+constexpr float WallWidth = 7.2f * 1.5f * 0.5235988f;
+constexpr float WallHeight = 6.0f;
+constexpr float WallDepth = 6.0f;
+}  // namespace
+
+std::int32_t Arena::FloorCollisionGroup() {
+    static const std::int32_t group = CollisionRules::NewGroup();
+    return group;
+}
+
+std::int32_t Arena::WallCollisionGroup() {
+    static const std::int32_t group = CollisionRules::NewGroup();
+    return group;
+}
+
+Arena::Arena(const ColliderListData& colliders) {
+    CollisionRules::NeverPair(FloorCollisionGroup(), WallCollisionGroup());
+    CollisionRules::NeverPair(FloorCollisionGroup(), FighterBody::PlayerCollisonGroup());
+    CollisionRules::NeverPair(FighterBody::HitboxCollisionGroup(), FighterBody::HitboxCollisionGroup());
+    CollisionRules::NeverPair(FighterBody::HitboxCollisionGroup(), FighterBody::EmissionCollisionGroup());
+
+    const BoxColliderData* floorData = colliders.GetBoxCollider("Floor");
+    if (floorData == nullptr) {
+        throw std::invalid_argument("The collider list has no box \"Floor\"");
+    }
+    // The record's Length is the floor's height and its Height the floor's depth.
+    floor = CollisionEntity::MakeBox(btVector3(floorData->Width, floorData->Length, floorData->Height));
+    floor->SetPosition(floorData->Position);
+    floor->Tag = "Floor";
+    floor->SetOrientation(floorData->Rotation);
+    floor->Group = FloorCollisionGroup();
+    moveSpace.Add(*floor);
+
+    walls.reserve(WallCount);
+    for (int i = 0; i < WallCount; ++i) {
+        const btQuaternion rotation(btVector3(0.0f, 1.0f, 0.0f),
+                                    static_cast<float>(i) * WallStep + WallStart);
+        auto wall = CollisionEntity::MakeBox(btVector3(WallWidth, WallHeight, WallDepth));
+        wall->SetPosition(btVector3(0.0f, 3.0f, 0.0f) +
+                          quatRotate(rotation, btVector3(0.0f, 0.0f, -WallDistance)));
+        wall->Tag = "Wall";
+        wall->SetOrientation(rotation);
+        wall->Group = WallCollisionGroup();
+        moveSpace.Add(*wall);
+        walls.push_back(std::move(wall));
+    }
+}
+
+void Arena::UpdateSpaces() {
+    attackSpace.Update();
+    moveSpace.Update();
+}
+
+}  // namespace Velmor

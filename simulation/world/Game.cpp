@@ -1,0 +1,82 @@
+#include "simulation/world/Game.h"
+
+#include <stdexcept>
+
+#include "simulation/content/GameDataHolder.h"
+#include "simulation/fighter/Player.h"
+#include "simulation/world/Arena.h"
+
+namespace Velmor {
+
+Game::Game(const GameSetup& setup)
+    : gameDataHolder(setup.GameDataHolder),
+      lengthInSeconds(setup.LengthInSeconds),
+      randomGenerator(static_cast<std::uint64_t>(static_cast<std::uint32_t>(setup.Seed))) {
+    if (gameDataHolder == nullptr) {
+        throw std::invalid_argument("A battle needs its content (GameDataHolder)");
+    }
+    Player1 = std::make_unique<Velmor::Player>(*this, setup.Player1);
+    Player2 = std::make_unique<Velmor::Player>(*this, setup.Player2);
+    // The pair rules, the two spaces, the floor and the walls.
+    arena = std::make_unique<Velmor::Arena>(gameDataHolder->Colliders);
+
+    Player1->Rival = Player2.get();
+    Player1->SetupPhysics(arena->AttackSpace(), arena->MoveSpace());
+    Player1->SetupAttackData();
+    Player2->Rival = Player1.get();
+    Player2->SetupPhysics(arena->AttackSpace(), arena->MoveSpace());
+    Player2->SetupAttackData();
+
+    SetupForTick();
+
+    Player1->Position = btVector3(-2.0f, 0.0f, -2.0f);
+    Player2->Position = btVector3(2.0f, 0.0f, 2.0f);
+}
+
+Game::~Game() {
+    // The fighters' colliders live in the arena's spaces: remove them before the spaces go.
+    Player1.reset();
+    Player2.reset();
+}
+
+void Game::SetupForTick() {
+    Player1->lastHitTaken.Reset();
+    Player1->lastHit.Reset();
+    Player2->lastHit.Reset();
+    Player2->lastHitTaken.Reset();
+    Player1->UpdateColliders();
+    Player2->UpdateColliders();
+    arena->UpdateSpaces();
+    Player1->ResolvePhysics();
+    Player2->ResolvePhysics();
+}
+
+void Game::Tick(const Gameplay::Frame& frame, bool) {
+    SetupForTick();
+    p1InputHolder.Input = frame.P1Input;
+    p2InputHolder.Input = frame.P2Input;
+    if (BeforeTick.HasListeners()) {
+        BeforeTick.Raise(p1InputHolder, p2InputHolder, *this, frame.Time);
+    }
+    RandomTickValues random = randomVal;
+    random.current = 0;
+    Player1->Tick(frame.Time, p1InputHolder.Input, random);
+    Player2->Tick(frame.Time, p2InputHolder.Input, random);
+    Player1->ManageStateTick();
+    Player2->ManageStateTick();
+    LastTick = frame.Time.CurrentTick;
+}
+
+GameState Game::State() const {
+    return GameState{LastTick, Ended()};
+}
+
+void Game::SyncState(const GameState&, const Gameplay::GameTime& time) {
+    LastTick = time.CurrentTick;
+}
+
+bool Game::Ended() const {
+    return Player1->Dead() || Player2->Dead() || TicksLeft() <= 0;
+}
+
+}  // namespace Velmor

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/RandomGenerator.h"
+#include "core/gameplay/Frame.h"
+#include "core/gameplay/GameTime.h"
+#include "simulation/fighter/Event.h"
+#include "simulation/fighter/InputHolder.h"
+#include "simulation/world/GameSetup.h"
+#include "simulation/world/GameState.h"
+#include "simulation/world/RandomTickValues.h"
+
+namespace Velmor {
+
+class Player;
+class Arena;
+class BattleData;
+class GameDataHolder;
+
+// The deterministic world of one battle: two fighters in a walled circular arena, stepped
+// one tick at a time. Nothing in a tick reads a clock or draws a random number.
+class Game {
+public:
+    using RandomTickValues = Velmor::RandomTickValues;
+
+    static constexpr float ArenaRadius = 4.2f;
+    static constexpr std::int32_t MaxRandValues = RandomTickValues::MaxRandValues;
+    static constexpr std::int32_t WallCount = 12;
+
+    explicit Game(const GameSetup& setup);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Raised inside every Tick before the fighters step; listeners may rewrite either input.
+    Event<InputHolder&, InputHolder&, Game&, const Gameplay::GameTime&> BeforeTick;
+
+    std::unique_ptr<Velmor::Player> Player1;
+    std::unique_ptr<Velmor::Player> Player2;
+    std::int32_t LastTick = 0;
+    // No time limit (tutorial, trainer, developer battles).
+    bool Infinite = false;
+
+    // `silence` is accepted for the callers' sake and changes nothing.
+    void Tick(const Gameplay::Frame& frame, bool silence = false);
+    GameState State() const;
+    // Restores the world's tick; the fighters' part arrives with their snapshots.
+    void SyncState(const GameState& state, const Gameplay::GameTime& time);
+
+    bool Ended() const;
+    std::int32_t TotalTicks() const { return lengthInSeconds * Gameplay::GameTime::TicksPerSecond; }
+    std::int32_t TicksLeft() const { return Infinite ? TotalTicks() : TotalTicks() - LastTick; }
+
+    Velmor::GameDataHolder& GameDataHolder() const { return *gameDataHolder; }
+    Velmor::Arena& Arena() const { return *arena; }
+
+private:
+    void SetupForTick();
+
+    Velmor::GameDataHolder* gameDataHolder;
+    std::int32_t lengthInSeconds;
+    RandomGenerator randomGenerator;
+    RandomTickValues randomVal;
+    InputHolder p1InputHolder;
+    InputHolder p2InputHolder;
+    std::unique_ptr<Velmor::Arena> arena;
+};
+
+}  // namespace Velmor

@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "simulation/content/FileData.h"
+#include "simulation/fighter/Player.h"
+#include "simulation/states/State.h"
+#include "simulation/states/WalkState.h"
+#include "simulation/world/Arena.h"
+#include "simulation/world/Game.h"
+
+using namespace Velmor;
+
+namespace {
+
+GameDataHolder& Shipped() {
+    static GameDataHolder holder = [] {
+        const char* source = std::getenv("VELMOR_SOURCE_DIR");
+        return FileData::ReadData(std::string(source != nullptr ? source : ".") +
+                                  "/Assets/Multiplayer/Resources/");
+    }();
+    return holder;
+}
+
+FighterLoadout Loadout(std::int32_t id) {
+    FighterLoadout loadout;
+    loadout.Id = id;
+    loadout.HitPoints = 100.0f;
+    loadout.Defense = 20.0f;
+    loadout.LightAttacks = {PlayerAction::Attack1, PlayerAction::Attack2, PlayerAction::Attack3};
+    loadout.HeavyAttacks = {PlayerAction::HeavyAttack1, PlayerAction::HeavyAttack2,
+                            PlayerAction::HeavyAttack3};
+    for (PlayerAction action : loadout.LightAttacks) {
+        loadout.Attacks.push_back({action, true});
+    }
+    for (PlayerAction action : loadout.HeavyAttacks) {
+        loadout.Attacks.push_back({action, true});
+    }
+    return loadout;
+}
+
+GameSetup BattleSetup(std::int32_t length = 63) {
+    GameSetup setup;
+    setup.GameDataHolder = &Shipped();
+    setup.Player1 = Loadout(1);
+    setup.Player2 = Loadout(2);
+    setup.LengthInSeconds = length;
+    return setup;
+}
+
+Gameplay::Frame FrameAt(std::int32_t tick, GameInput p1, GameInput p2) {
+    Gameplay::Frame frame;
+    frame.Time.CurrentTick = tick;
+    p1.Tick = p2.Tick = tick;
+    frame.P1Input = p1;
+    frame.P2Input = p2;
+    return frame;
+}
+
+GameInput Stick(float x, float y) {
+    GameInput input;
+    input.Present = true;
+    input.Axis2D = {x, y};
+    return input;
+}
+
+void Append(std::vector<unsigned char>& out, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    out.insert(out.end(), bytes, bytes + size);
+}
+
+// Every field of a fighter that the next tick depends on.
+void Dump(const Player& p, std::vector<unsigned char>& out) {
+    const float values[] = {p.Position.x(), p.Position.y(), p.Position.z(), p.Rotation.x(),
+                            p.Rotation.y(), p.Rotation.z(), p.Rotation.w(), p.Health};
+    Append(out, values, sizeof(values));
+    const std::int32_t ints[] = {static_cast<std::int32_t>(p.CurrentState->Name),
+                                 p.CurrentState->startTick,
+                                 p.CurrentState->originalStartTick,
+                                 p.FreezeFrameLeft,
+                                 p.CurrentCombo,
+                                 static_cast<std::int32_t>(p.Triggers().size())};
+    Append(out, ints, sizeof(ints));
+    const StateSnapshot s = p.CurrentState->Snapshot();
+    Append(out, &s.PlayerAction, sizeof(s.PlayerAction));
+    Append(out, &s.Finished, sizeof(s.Finished));
+}
+
+}  // namespace
+
+TEST(Game, ConstructionPlacesFightersAndArena) {
+    Game game(BattleSetup());
+    EXPECT_EQ(game.LastTick, 0);
+    EXPECT_EQ(game.Player1->Position, btVector3(-2.0f, 0.0f, -2.0f));
+    EXPECT_EQ(game.Player2->Position, btVector3(2.0f, 0.0f, 2.0f));
+    EXPECT_EQ(game.Player1->Rotation, btQuaternion::getIdentity());
+    EXPECT_EQ(game.Player1->Health, 100.0f);
+    EXPECT_FALSE(game.Ended());
+    ASSERT_EQ(game.Arena().Walls().size(), 12u);
+    const CollisionEntity& wall0 = *game.Arena().Walls()[0];
+    EXPECT_NEAR(wall0.Position().x(), -1.8635f, 1e-3f);
+    EXPECT_NEAR(wall0.Position().y(), 3.0f, 1e-6f);
+    EXPECT_NEAR(wall0.Position().z(), -6.9547f, 1e-3f);
+    EXPECT_NEAR(wall0.Extents().x(), 5.6548667f, 1e-5f);
+    // Inner face: the wall centre's distance minus half its depth.
+    const btVector3 flat(wall0.Position().x(), 0.0f, wall0.Position().z());
+    EXPECT_NEAR(flat.length() - wall0.Extents().z() * 0.5f, Game::ArenaRadius, 1e-4f);
+}
+
+TEST(Game, LengthZeroEndsAtOnceUnlessInfinite) {
+    Game game(BattleSetup(0));
+    EXPECT_TRUE(game.Ended());
+    Game infinite(BattleSetup(1));
+    infinite.Infinite = true;
+    infinite.LastTick = 1000;
+    EXPECT_EQ(infinite.TicksLeft(), 60);
+    EXPECT_FALSE(infinite.Ended());
+}
+
+TEST(Player, DamageAfterDefense) {
+    struct Case {
+        float damage, defense, expected;
+    } cases[] = {{20, 20, 10}, {0, 0, 0}, {10, -10, 0}, {10, -30, 0}, {NAN, 5, 0}, {30, 0, 30}};
+    for (const Case& c : cases) {
+        const float result = Player::DamageAfterDefense(c.damage, c.defense);
+        EXPECT_FALSE(std::isnan(result));
+        EXPECT_FLOAT_EQ(result, c.expected) << c.damage << " " << c.defense;
+    }
+}
+
+TEST(Player, PredictMovePositionKeepsRadiusAndNeverNaN) {
+    const btVector3 center(1.0f, 0.0f, 1.0f);
+    const btVector3 position(3.0f, 0.0f, 1.0f);
+    const btVector3 step =
+        Player::PredictMovePosition(0.5f, center, btVector3(1, 0, 0), position, btQuaternion::getIdentity());
+    EXPECT_NEAR((position + step - center).length(), 2.0f, 1e-5f);
+    EXPECT_TRUE(
+        Player::PredictMovePosition(0.5f, center, btVector3(1, 0, 0), center, btQuaternion::getIdentity())
+            .isZero());
+    EXPECT_TRUE(
+        Player::PredictMovePosition(0.5f, center, btVector3(0, 0, 0), position, btQuaternion::getIdentity())
+            .isZero());
+    EXPECT_TRUE(
+        Player::PredictMovePosition(0.5f, center, btVector3(NAN, 0, 0), position, btQuaternion::getIdentity())
+            .isZero());
+}
+
+TEST(WalkState, SectorsIncludingBorders) {
+    struct Case {
+        float x, z;
+        PlayerAction expected;
+    } cases[] = {{0, 1, PlayerAction::WalkForward},
+                 {1, 0, PlayerAction::WalkRight},
+                 {0, -1, PlayerAction::WalkBackward},
+                 {-1, -1, PlayerAction::WalkBackwardLeft},
+                 {std::sin(0.3926991f), std::cos(0.3926991f), PlayerAction::WalkForward},
+                 {-std::sin(0.3926991f), std::cos(0.3926991f), PlayerAction::WalkForwardLeft}};
+    for (const Case& c : cases) {
+        WalkState walk;
+        walk.setPlayerAction(btVector3(c.x, 0.0f, c.z).normalized());
+        EXPECT_EQ(walk.PlayerAction, c.expected) << c.x << " " << c.z;
+    }
+}
+
+TEST(Player, TriggersLiveThirteenTicksNewestFirst) {
+    Game game(BattleSetup());
+    GameInput both;
+    both.Present = true;
+    both.AttackLeft = both.AttackRight = true;
+    // Freeze player 1 so the triggers stay pending.
+    game.Player1->FreezeFrameLeft = 100;
+    game.Tick(FrameAt(100, both, GameInput{}));
+    ASSERT_EQ(game.Player1->Triggers().size(), 2u);
+    EXPECT_EQ(game.Player1->Triggers()[0].TriggerType, TriggerType::AttackRight);
+    EXPECT_EQ(game.Player1->Triggers()[0].Expiration, 113);
+    game.Tick(FrameAt(113, GameInput{}, GameInput{}));
+    EXPECT_EQ(game.Player1->Triggers().size(), 2u);
+    game.Tick(FrameAt(114, GameInput{}, GameInput{}));
+    EXPECT_TRUE(game.Player1->Triggers().empty());
+}
+
+TEST(Player, AbsentInputKeepsGuardAndStick) {
+    Game game(BattleSetup());
+    game.Tick(FrameAt(1, Stick(0.0f, 1.0f), GameInput{}));
+    GameInput absent = Stick(1.0f, 0.0f);
+    absent.Present = false;
+    absent.AttackLeft = true;
+    game.Tick(FrameAt(2, absent, GameInput{}));
+    EXPECT_EQ(game.Player1->InputAxis2D, Vector2(0.0f, 1.0f));
+    EXPECT_TRUE(game.Player1->Triggers().empty());
+}
+
+TEST(Game, ScriptedWorldsStayByteIdentical) {
+    Game a(BattleSetup());
+    Game b(BattleSetup());
+    std::vector<unsigned char> dumpA, dumpB;
+    for (std::int32_t tick = 1; tick <= 300; ++tick) {
+        GameInput p1 = Stick(std::sin(tick * 0.05f), 1.0f);
+        GameInput p2 = Stick(-1.0f, 0.2f);
+        if (tick % 40 == 0) {
+            p1.MoveAction = PlayerAction::DashLeft;
+        }
+        if (tick > 200) {
+            p2 = Stick(0.0f, 0.0f);
+            p2.Hold = true;
+        }
+        a.Tick(FrameAt(tick, p1, p2));
+        b.Tick(FrameAt(tick, p1, p2));
+        dumpA.clear();
+        dumpB.clear();
+        Dump(*a.Player1, dumpA);
+        Dump(*a.Player2, dumpA);
+        Dump(*b.Player1, dumpB);
+        Dump(*b.Player2, dumpB);
+        ASSERT_EQ(dumpA, dumpB) << "tick " << tick;
+        for (const Player* p : {a.Player1.get(), a.Player2.get()}) {
+            ASSERT_FALSE(std::isnan(p->Position.x()) || std::isnan(p->Position.z())) << tick;
+            ASSERT_LE(btVector3(p->Position.x(), 0, p->Position.z()).length(), Game::ArenaRadius + 0.05f)
+                << tick;
+        }
+    }
+    EXPECT_TRUE(a.Player2->IsBlock());
+}
