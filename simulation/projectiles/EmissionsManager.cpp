@@ -39,8 +39,9 @@ EmissionsManager::~EmissionsManager() = default;
 void EmissionsManager::CheckType(EmissionType type) {
     if (type != EmissionType::Grenade && type != EmissionType::Rocket) {
         const std::string_view name = EnumName(type);
-        throw std::invalid_argument("Unhandled emission type " +
-                                    (name.empty() ? std::to_string(static_cast<std::int32_t>(type)) : std::string(name)));
+        throw std::invalid_argument(
+            "Unhandled emission type " +
+            (name.empty() ? std::to_string(static_cast<std::int32_t>(type)) : std::string(name)));
     }
 }
 
@@ -188,9 +189,8 @@ void EmissionsManager::Remove(Emission& emission) {
 }
 
 bool EmissionsManager::HasActiveGrenade() const {
-    return std::any_of(Emissions.begin(), Emissions.end(), [](const Emission* e) {
-        return e->Type() == EmissionType::Grenade && !e->Dead;
-    });
+    return std::any_of(Emissions.begin(), Emissions.end(),
+                       [](const Emission* e) { return e->Type() == EmissionType::Grenade && !e->Dead; });
 }
 
 void EmissionsManager::Clear() {
