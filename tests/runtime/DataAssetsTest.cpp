@@ -94,9 +94,10 @@ protected:
         object.SetActive(true);
         return listener;
     }
+    // The event asset outlives the scene objects that listen to it.
+    GameEvent event;
     Engine::HeadlessRunner runner{
         Engine::HostOptions{{}, std::filesystem::temp_directory_path() / "velmor-runtime", {}}};
-    GameEvent event;
     std::vector<std::string> heard;
 };
 
