@@ -10,7 +10,7 @@
 #include "simulation/fighter/Event.h"
 #include "simulation/fighter/InputHolder.h"
 #include "simulation/world/GameSetup.h"
-#include "simulation/world/GameState.h"
+#include "simulation/snapshots/GameState.h"
 #include "simulation/world/RandomTickValues.h"
 
 namespace Velmor {
