@@ -113,7 +113,8 @@ void SceneManager::Step() {
     scene.MarkLoaded();
     next.Operation->done = true;
     auto handlers = loadedHandlers;
-    for (auto& [id, handler] : handlers) {
+    for (auto& entry : handlers) {
+        auto& handler = entry.second;
         Host::Guarded("scene loaded handler", [&] { handler(scene); });
     }
 }
