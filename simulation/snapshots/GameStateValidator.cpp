@@ -9,11 +9,11 @@
 
 #include "core/EnumNames.h"
 #include "core/gameplay/PlayerAction.h"
+#include "core/gameplay/PlayerModifierName.h"
 #include "core/gameplay/PlayerStateName.h"
 #include "core/gameplay/TriggerType.h"
 #include "core/serialization/Deserializer.h"
 #include "core/serialization/SerializationError.h"
-#include "simulation/snapshots/PlayerModifierName.h"
 #include "simulation/timeline/EmissionType.h"
 
 namespace Velmor {

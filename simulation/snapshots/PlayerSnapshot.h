@@ -9,8 +9,8 @@
 
 #include "core/math/Vector2.h"
 #include "core/serialization/ISerializable.h"
-#include "simulation/snapshots/EmissionSnapshotStandIn.h"
-#include "simulation/snapshots/ModifierSnapshot.h"
+#include "simulation/modifiers/ModifierSnapshot.h"
+#include "simulation/projectiles/EmissionSnapshot.h"
 #include "simulation/snapshots/PlayerMemory.h"
 #include "simulation/snapshots/TriggerSnapshot.h"
 #include "simulation/states/StateSnapshot.h"

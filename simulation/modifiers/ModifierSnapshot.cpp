@@ -1,4 +1,4 @@
-#include "simulation/snapshots/ModifierSnapshot.h"
+#include "simulation/modifiers/ModifierSnapshot.h"
 
 #include "core/serialization/Deserializer.h"
 #include "core/serialization/Serializer.h"
@@ -24,6 +24,7 @@ void ModifierSnapshot::Serialize(Serialization::Serializer& serializer) const {
 }
 
 void ModifierSnapshot::Deserialize(Serialization::Deserializer& deserializer) {
+    *this = ModifierSnapshot{};
     Name = static_cast<PlayerModifierName>(deserializer.ReadInt());
     StartTick = deserializer.ReadInt();
     OriginalStartTick = deserializer.ReadInt();
