@@ -21,3 +21,17 @@ endif()
 if(VELMOR_BENCH AND NOT VELMOR_FUZZ)
   find_package(benchmark REQUIRED)
 endif()
+
+# Engine layer: log, HTTP client; test HTTP servers.
+find_package(fmt REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(CURL REQUIRED)
+if(NOT TARGET nlohmann_json::nlohmann_json)
+  find_package(nlohmann_json 3 REQUIRED)
+endif()
+if(VELMOR_TESTS)
+  # Debian builds cpp-httplib as a shared library; its header alone does not link.
+  find_library(HTTPLIB_LIBRARY cpp-httplib REQUIRED)
+  add_library(httplib::httplib INTERFACE IMPORTED)
+  target_link_libraries(httplib::httplib INTERFACE ${HTTPLIB_LIBRARY} Threads::Threads)
+endif()

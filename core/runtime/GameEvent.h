@@ -1,0 +1,28 @@
+#pragma once
+
+#include <map>
+#include <vector>
+
+namespace Velmor {
+
+namespace Engine {
+class SceneObject;
+}
+class GameEventListener;
+
+// A shared event data asset; raising calls the listeners from the most recently registered back.
+class GameEvent {
+public:
+    void Raise();
+    void Raise(Engine::SceneObject* scope);
+    void RegisterListener(GameEventListener* listener);
+    void RegisterListener(Engine::SceneObject* scope, GameEventListener* listener);
+    void UnregisterListener(GameEventListener* listener);
+    void UnregisterListener(Engine::SceneObject* scope, GameEventListener* listener);
+
+private:
+    std::vector<GameEventListener*> eventListeners;
+    std::map<Engine::SceneObject*, std::vector<GameEventListener*>> scopedEventListeners;
+};
+
+}  // namespace Velmor
