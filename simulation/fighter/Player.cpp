@@ -206,7 +206,7 @@ void Player::StartBleeding(float energyPerSecond, std::int32_t duration) {
     Modifiers.push_back(bleedingModifier.get());
 }
 
-void Player::SyncModifiers(const std::vector<ModifierSnapshot>& snapshots) {
+void Player::CheckModifiers(const std::vector<ModifierSnapshot>& snapshots) {
     for (const ModifierSnapshot& snapshot : snapshots) {
         if (snapshot.Name != PlayerModifierName::Bleeding) {
             const std::string_view name = EnumName(snapshot.Name);
@@ -216,6 +216,10 @@ void Player::SyncModifiers(const std::vector<ModifierSnapshot>& snapshots) {
                                              : std::string(name)));
         }
     }
+}
+
+void Player::SyncModifiers(const std::vector<ModifierSnapshot>& snapshots) {
+    CheckModifiers(snapshots);
     Modifiers.clear();
     for (const ModifierSnapshot& snapshot : snapshots) {
         // Restored onto this fighter even if it never bled before.

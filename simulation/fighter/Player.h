@@ -186,6 +186,8 @@ public:
     // list is checked first: an unknown name throws std::invalid_argument("Unknown modifier: "
     // + name) and changes nothing.
     void SyncModifiers(const std::vector<ModifierSnapshot>& snapshots);
+    // Throws as SyncModifiers does for a name that is no modifier.
+    static void CheckModifiers(const std::vector<ModifierSnapshot>& snapshots);
 
     // Input and triggers.
     void SetInputFor(Trigger trigger, std::int32_t ticks);

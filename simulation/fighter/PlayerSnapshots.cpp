@@ -3,6 +3,8 @@
 
 #include "core/gameplay/GameTime.h"
 #include "simulation/fighter/Player.h"
+#include "simulation/modifiers/Modifier.h"
+#include "simulation/projectiles/EmissionsManager.h"
 #include "simulation/states/AttackState.h"
 #include "simulation/states/BlockStartState.h"
 #include "simulation/states/BlockState.h"
@@ -63,6 +65,14 @@ PlayerSnapshot Player::Snapshot() const {
     for (const Trigger& trigger : triggers) {
         snapshot.Triggers.emplace_back(trigger.Expiration, trigger.TriggerType, trigger.MoveAction);
     }
+    snapshot.Emissions.reserve(EmissionsManager->Emissions.size());
+    for (const Emission* emission : EmissionsManager->Emissions) {
+        snapshot.Emissions.push_back(emission->Snapshot);
+    }
+    snapshot.Modifiers.reserve(Modifiers.size());
+    for (const Modifier* modifier : Modifiers) {
+        snapshot.Modifiers.push_back(modifier->Snapshot());
+    }
     snapshot.FreezeFrameLeft = FreezeFrameLeft;
     snapshot.InputAxis2D = InputAxis2D;
     snapshot.Holding = Holding;
@@ -82,6 +92,11 @@ PlayerSnapshot Player::Snapshot() const {
 }
 
 void Player::SyncSnapshot(const PlayerSnapshot& snapshot, const Gameplay::GameTime& time) {
+    // Projectile types and modifier names are checked before anything changes.
+    for (const EmissionSnapshot& emission : snapshot.Emissions) {
+        Velmor::EmissionsManager::CheckType(emission.EmissionType);
+    }
+    CheckModifiers(snapshot.Modifiers);
     lastSyncedSnapshotTime = time.clock->time();
     Time = time;
     Position = snapshot.Position;
@@ -105,6 +120,9 @@ void Player::SyncSnapshot(const PlayerSnapshot& snapshot, const Gameplay::GameTi
     InputAxis2D = snapshot.InputAxis2D;
     readTriggers(snapshot.Triggers);
     CurrentState->Initialize(*this);
+    SyncModifiers(snapshot.Modifiers);
+    // Placed as at the restored tick, so the next collider update sees what the original saw.
+    EmissionsManager->Sync(snapshot.Emissions);
 
     if (snapshot.Memory) {
         const PlayerMemory& memory = *snapshot.Memory;

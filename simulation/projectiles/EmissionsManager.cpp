@@ -31,6 +31,7 @@ float RadiusOf(const Player& player, const char* name) {
 EmissionsManager::EmissionsManager(Velmor::Player& playerIn)
     : player(&playerIn), grenadePool(MaxGrenadeCount, playerIn), rocketPool(MaxRocketCount, playerIn) {
     Emissions.reserve(ListCapacity);
+    synced.reserve(ListCapacity);
     events.reserve(ListCapacity);
 }
 
@@ -148,22 +149,37 @@ void EmissionsManager::Sync(const std::vector<EmissionSnapshot>& remote) {
     for (const EmissionSnapshot& snapshot : remote) {
         CheckType(snapshot.EmissionType);
     }
-    const auto inRemote = [&](const EmissionIdentifier& id) {
-        return std::any_of(remote.begin(), remote.end(),
-                           [&](const EmissionSnapshot& s) { return EmissionIdentifier::Of(s) == id; });
-    };
-    for (std::size_t i = Emissions.size(); i-- > 0;) {
-        if (!inRemote(Emissions[i]->Identifier())) {
-            Remove(*Emissions[i]);
-        }
-    }
+    // In the remote list's order: the order is part of the state (stepping, events, snapshots).
+    synced.clear();
     for (const EmissionSnapshot& snapshot : remote) {
-        if (Emission* live = FindLive(EmissionIdentifier::Of(snapshot))) {
+        const EmissionIdentifier id = EmissionIdentifier::Of(snapshot);
+        Emission* live = nullptr;
+        for (Emission* emission : Emissions) {
+            if (emission->Identifier() == id &&
+                std::find(synced.begin(), synced.end(), emission) == synced.end()) {
+                live = emission;
+                break;
+            }
+        }
+        if (live != nullptr) {
             live->Sync(snapshot);
-        } else {
-            Emissions.push_back(&FromSnapshot(snapshot));
+        }
+        synced.push_back(live);
+    }
+    // Whatever the remote list no longer holds goes back to its pool before new objects are
+    // taken, so a full pool is not grown for nothing.
+    for (Emission* emission : Emissions) {
+        if (std::find(synced.begin(), synced.end(), emission) == synced.end()) {
+            Release(*emission);
         }
     }
+    for (std::size_t i = 0; i < synced.size(); ++i) {
+        if (synced[i] == nullptr) {
+            synced[i] = &FromSnapshot(remote[i]);
+        }
+    }
+    Emissions.swap(synced);
+    synced.clear();
     for (Emission* emission : Emissions) {
         emission->Restore(player->Time.CurrentTick);
     }

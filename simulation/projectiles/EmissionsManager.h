@@ -39,7 +39,8 @@ public:
     void Tick(const Gameplay::GameTime& time);
     // This tick's muzzle and explosion events; valid until the next call.
     const std::vector<PlayerEventData>& Events();
-    // Makes the live list equal to `remote`, placed as at the owner's current tick. Checks the
+    // Makes the live list equal to `remote`, in its order, placed as at the owner's current
+    // tick; a projectile that stays keeps its object. Checks the
     // whole list first: a type that is no projectile throws std::invalid_argument and changes
     // nothing.
     void Sync(const std::vector<EmissionSnapshot>& remote);
@@ -64,6 +65,8 @@ private:
     EmissionPool<Grenade> grenadePool;
     EmissionPool<Rocket> rocketPool;
     std::vector<PlayerEventData> events;
+    // Scratch list of Sync.
+    std::vector<Emission*> synced;
 };
 
 }  // namespace Velmor
