@@ -21,15 +21,14 @@ bool Emission::IsHitActive() const {
 void Emission::SetupPhysics(Physics::CollisionSpace& space, float radius, Physics::CollisionGroup group,
                             std::span<Physics::Collidable* const> exempt) {
     TransformTree = std::make_unique<Velmor::TransformTree>();
-    Collider = std::make_unique<Velmor::TransformTree>(TransformTree.get(), std::make_unique<SphereCollider>(radius));
+    Collider = std::make_unique<Velmor::TransformTree>(TransformTree.get(),
+                                                       std::make_unique<SphereCollider>(radius));
     Physics::Collidable& entity = *Collider->Collider();
     entity.Tag = Type() == EmissionType::Grenade ? "Grenade" : "Rocket";
     entity.SetGroup(group);
     entity.Owner = this;
-    entity.AddTouchHandler(
-        [this](Physics::Collidable&, Physics::Collidable& other, const Physics::CollisionPair& pair) {
-            OnHit(other, pair);
-        });
+    entity.AddTouchHandler([this](Physics::Collidable&, Physics::Collidable& other,
+                                  const Physics::CollisionPair& pair) { OnHit(other, pair); });
     Collider->Space = &space;
     for (Physics::Collidable* hurt : exempt) {
         if (hurt != nullptr) {
@@ -55,7 +54,8 @@ void Emission::UpdateLife(std::int32_t now) {
     if (Snapshot.DeathTick >= 0 && now >= Snapshot.DeathTick) {
         Dead = true;
         // In 64 bits: a death tick near the int32 limit must not wrap into "expired".
-        Expired = static_cast<std::int64_t>(now) >= static_cast<std::int64_t>(Snapshot.DeathTick) + ExpirationThreshold;
+        Expired = static_cast<std::int64_t>(now) >=
+                  static_cast<std::int64_t>(Snapshot.DeathTick) + ExpirationThreshold;
         SetActive(false);
     } else {
         Dead = false;
@@ -92,7 +92,8 @@ void Emission::OnHit(Physics::Collidable& other, const Physics::CollisionPair& p
     std::int32_t tick = 0;
     if (group == FighterBody::HurtboxCollisionGroup() || group == FighterBody::PlayerCollisonGroup()) {
         const btVector3 point = pair.HasContacts() ? pair.Contacts().front().Position : Collider->Position();
-        const btVector3 normal = pair.HasContacts() ? pair.Contacts().front().Normal : btVector3(0.0f, 0.0f, 0.0f);
+        const btVector3 normal =
+            pair.HasContacts() ? pair.Contacts().front().Normal : btVector3(0.0f, 0.0f, 0.0f);
         if (!Player->OnHit(*this, point, normal) || !Player->lastHit.Valid) {
             return;
         }

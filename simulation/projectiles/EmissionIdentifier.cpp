@@ -16,8 +16,8 @@ std::size_t EmissionIdentifier::Hash() const {
 std::string EmissionIdentifier::ToString() const {
     const std::string_view name = EnumName(EmissionType);
     return std::to_string(PlayerId) + " " +
-           (name.empty() ? std::to_string(static_cast<std::int32_t>(EmissionType)) : std::string(name)) + " " +
-           std::to_string(Tick) + " " + std::to_string(Index);
+           (name.empty() ? std::to_string(static_cast<std::int32_t>(EmissionType)) : std::string(name)) +
+           " " + std::to_string(Tick) + " " + std::to_string(Index);
 }
 
 }  // namespace Velmor

@@ -55,10 +55,10 @@ void EmissionSnapshot::Deserialize(Serialization::Deserializer& deserializer) {
 }
 
 bool EmissionSnapshot::operator==(const EmissionSnapshot& o) const {
-    return PlayerIndex == o.PlayerIndex && EmissionType == o.EmissionType && ActionStartTick == o.ActionStartTick &&
-           Index == o.Index && StartPosition == o.StartPosition && StartTick == o.StartTick &&
-           ExplodeTick == o.ExplodeTick && DeathTick == o.DeathTick && PlayerAction == o.PlayerAction &&
-           Speed == o.Speed && AlreadyHit == o.AlreadyHit;
+    return PlayerIndex == o.PlayerIndex && EmissionType == o.EmissionType &&
+           ActionStartTick == o.ActionStartTick && Index == o.Index && StartPosition == o.StartPosition &&
+           StartTick == o.StartTick && ExplodeTick == o.ExplodeTick && DeathTick == o.DeathTick &&
+           PlayerAction == o.PlayerAction && Speed == o.Speed && AlreadyHit == o.AlreadyHit;
 }
 
 }  // namespace Velmor

@@ -39,8 +39,9 @@ EmissionsManager::~EmissionsManager() = default;
 void EmissionsManager::CheckType(EmissionType type) {
     if (type != EmissionType::Grenade && type != EmissionType::Rocket) {
         const std::string_view name = EnumName(type);
-        throw std::invalid_argument("Unhandled emission type " +
-                                    (name.empty() ? std::to_string(static_cast<std::int32_t>(type)) : std::string(name)));
+        throw std::invalid_argument(
+            "Unhandled emission type " +
+            (name.empty() ? std::to_string(static_cast<std::int32_t>(type)) : std::string(name)));
     }
 }
 
@@ -163,6 +164,19 @@ void EmissionsManager::Sync(const std::vector<EmissionSnapshot>& remote) {
             Emissions.push_back(&FromSnapshot(snapshot));
         }
     }
+    // The live list takes the remote order: projectiles are stepped, hit and written in list
+    // order, so a restored fighter must hold them as the original did.
+    std::size_t next = 0;
+    for (const EmissionSnapshot& snapshot : remote) {
+        const EmissionIdentifier id = EmissionIdentifier::Of(snapshot);
+        for (std::size_t j = next; j < Emissions.size(); ++j) {
+            if (Emissions[j]->Identifier() == id) {
+                std::swap(Emissions[next], Emissions[j]);
+                ++next;
+                break;
+            }
+        }
+    }
     for (Emission* emission : Emissions) {
         emission->Restore(player->Time.CurrentTick);
     }
@@ -188,9 +202,8 @@ void EmissionsManager::Remove(Emission& emission) {
 }
 
 bool EmissionsManager::HasActiveGrenade() const {
-    return std::any_of(Emissions.begin(), Emissions.end(), [](const Emission* e) {
-        return e->Type() == EmissionType::Grenade && !e->Dead;
-    });
+    return std::any_of(Emissions.begin(), Emissions.end(),
+                       [](const Emission* e) { return e->Type() == EmissionType::Grenade && !e->Dead; });
 }
 
 void EmissionsManager::Clear() {

@@ -11,7 +11,8 @@ constexpr float HalfAcceleration = Grenade::acceleration / 2.0f;
 // k^d / k^B with k = WaveMaxSize^(1 / BlastLength), in double precision.
 float BlastScale(float d, float blastStart) {
     const double k = std::pow(static_cast<double>(Grenade::WaveMaxSize), 1.0 / Grenade::BlastLength);
-    return static_cast<float>(std::pow(k, static_cast<double>(d)) / std::pow(k, static_cast<double>(blastStart)));
+    return static_cast<float>(std::pow(k, static_cast<double>(d)) /
+                              std::pow(k, static_cast<double>(blastStart)));
 }
 
 }  // namespace
@@ -19,7 +20,8 @@ float BlastScale(float d, float blastStart) {
 float Grenade::FloorTickForAcceleration(float a, float b, float c) {
     const float minus4ac = -4.0f * a * c;
     const double bd = b;
-    const double root = (-bd - std::sqrt(bd * bd + static_cast<double>(minus4ac))) / (2.0 * static_cast<double>(a));
+    const double root =
+        (-bd - std::sqrt(bd * bd + static_cast<double>(minus4ac))) / (2.0 * static_cast<double>(a));
     // A launch below the floor has no root: the saturating conversion makes that tick 0.
     return static_cast<float>(Gameplay::GameTime::TimeTick(static_cast<float>(root)));
 }
