@@ -84,6 +84,10 @@ PlayerSnapshot Player::Snapshot() const {
     memory.LastInvincibleHitTick = lastInvincibleHitTick;
     memory.LastHit = lastHit;
     memory.LastHitTaken = lastHitTaken;
+    if (CurrentState != nullptr) {
+        memory.StateEvents = CurrentState->Events();
+        memory.StateEmissions = CurrentState->Emissions();
+    }
     if (body) {
         const auto nodes = AttackNodes();
         for (std::size_t i = 0; i < nodes.size(); ++i) {
@@ -128,6 +132,7 @@ void Player::SyncSnapshot(const PlayerSnapshot& snapshot, const Gameplay::GameTi
         lastInvincibleHitTick = memory.LastInvincibleHitTick;
         lastHit = memory.LastHit;
         lastHitTaken = memory.LastHitTaken;
+        CurrentState->RestoreLists(memory.StateEvents, memory.StateEmissions);
         if (body) {
             const auto nodes = AttackNodes();
             for (std::size_t i = 0; i < nodes.size(); ++i) {
