@@ -57,7 +57,7 @@ public:
     // After a restore: the dead and expired flags, the collider switch and the node placement
     // as they were at the end of `tick`, so the next collider update sees what the original
     // world saw.
-    void Restore(std::int32_t tick);
+    virtual void Restore(std::int32_t tick);
     // Whether `now` is the tick to show its explosion.
     bool ExplodesAt(std::int32_t now) const;
 

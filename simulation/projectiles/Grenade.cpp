@@ -53,6 +53,24 @@ void Grenade::Tick(const Gameplay::GameTime& time) {
     }
 }
 
+void Grenade::Restore(std::int32_t tick) {
+    // The tick after the blast sets the death tick to itself and is not dead yet: it still
+    // stands at full size for the next collision phase.
+    const float d = static_cast<float>(tick - Snapshot.StartTick);
+    const float blastEnd = Floor() + static_cast<float>(tickingThreshold + BlastLength);
+    const bool lastStanding =
+        !Snapshot.AlreadyHit && Snapshot.DeathTick == tick && d > blastEnd && d <= blastEnd + 1.0f &&
+        static_cast<std::int64_t>(tick) < static_cast<std::int64_t>(Snapshot.StartTick) + DefaultLifeTime;
+    if (!lastStanding) {
+        Emission::Restore(tick);
+        return;
+    }
+    Dead = false;
+    Expired = false;
+    SetActive(true);
+    Place(tick);
+}
+
 void Grenade::Place(std::int32_t tick) {
     if (!TransformTree) {
         return;
@@ -84,6 +102,10 @@ void Grenade::Place(std::int32_t tick) {
         transform.Scale = btVector3(scale, scale, scale);
     } else if (d <= blastStart) {
         transform.Scale = btVector3(1.0f, 1.0f, 1.0f);
+    } else {
+        // After the blast it keeps its last size.
+        const float scale = BlastScale(blastEnd, blastStart);
+        transform.Scale = btVector3(scale, scale, scale);
     }
 }
 

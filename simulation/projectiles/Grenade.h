@@ -24,6 +24,7 @@ public:
 
     Velmor::EmissionType Type() const override { return EmissionType::Grenade; }
     void Tick(const Gameplay::GameTime& time) override;
+    void Restore(std::int32_t tick) override;
 
 protected:
     void Place(std::int32_t tick) override;

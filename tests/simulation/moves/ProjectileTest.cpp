@@ -321,3 +321,24 @@ TEST(Projectiles, RecordRoundTripsAtOddBitOffsets) {
     EXPECT_EQ(bytes[44] & 1, 0);
     EXPECT_EQ(out.Size(), 45);
 }
+
+TEST(Projectiles, RestoredRightAfterTheBlastStillStandsAtFullSize) {
+    // As the straight run leaves it after launch + 92: death tick moved to that tick, not dead
+    // yet, full size for one more collision phase.
+    auto game = NewGame();
+    Player& p1 = *game->Player1;
+    constexpr std::int32_t L = 20;
+    EmissionSnapshot s = Snapshot(EmissionType::Grenade, 0, {0, 1.5f, 0}, L);
+    s.ExplodeTick = L + 82;
+    s.DeathTick = L + 92;
+    p1.Time = At(L + 92);
+    p1.EmissionsManager->Sync({s});
+    const Emission& grenade = *p1.EmissionsManager->Emissions.front();
+    EXPECT_FALSE(grenade.Dead);
+    EXPECT_TRUE(grenade.IsHitActive());
+    EXPECT_NEAR(grenade.TransformTree->Scale().x(), 20.0f, 1e-3f);
+    // One tick later it is dead.
+    p1.Time = At(L + 93);
+    p1.EmissionsManager->Sync({s});
+    EXPECT_TRUE(p1.EmissionsManager->Emissions.front()->Dead);
+}
