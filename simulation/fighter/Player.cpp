@@ -807,6 +807,7 @@ const AttackData& Player::AttackDataFor(PlayerAction action) const {
 }
 
 void Player::SetupAttackData() {
+    hitStunState->Prepare(*this);
     attackDataByPlayerAction.clear();
     const Velmor::GameDataHolder& content = GameDataHolder();
     const ArmData& arm = *userData->EquippedArmData;

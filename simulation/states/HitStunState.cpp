@@ -26,9 +26,27 @@ void HitStunState::Enter() {
     PlayerAction = ReactionFor(hitTakenPlayerAction, direction);
 }
 
+void HitStunState::Prepare(Velmor::Player& player) {
+    const GameDataHolder& content = player.GameDataHolder();
+    const ActionData* stun = content.FindActionData(PlayerAction::HitStun);
+    if (stun == nullptr) {
+        return;
+    }
+    for (const Velmor::PlayerAction reaction :
+         {PlayerAction::HitFrontLeft, PlayerAction::HitFrontRight, PlayerAction::HitFrontHeavyLeft,
+          PlayerAction::HitFrontHeavyRight}) {
+        if (const ActionData* source = content.FindActionData(player.Weapon, reaction)) {
+            Construct(*source, *stun);
+        }
+    }
+}
+
 const ActionData& HitStunState::CurrentActionData() const {
-    const ActionData& reaction = StateWithPlayerAction::CurrentActionData();
-    const ActionData& stun = Player->GameDataHolder().GetActionData(PlayerAction::HitStun);
+    return Construct(StateWithPlayerAction::CurrentActionData(),
+                     Player->GameDataHolder().GetActionData(PlayerAction::HitStun));
+}
+
+const ActionData& HitStunState::Construct(const ActionData& reaction, const ActionData& stun) const {
     for (const Constructed& entry : constructed) {
         if (entry.Reaction == &reaction && entry.Stun == &stun) {
             return *entry.Timeline;

@@ -22,9 +22,14 @@ public:
     // The fighter's own copy of the reaction, built once per reaction timeline: the shared
     // content is never changed.
     const ActionData& CurrentActionData() const override;
+    // Builds the fighter's copies of the four reactions up front, so no stun allocates inside
+    // a tick. Reactions the content lacks are left to fail when played.
+    void Prepare(Velmor::Player& player);
     void Enter() override;
 
 private:
+    const ActionData& Construct(const ActionData& reaction, const ActionData& stun) const;
+
     struct Constructed {
         const ActionData* Reaction = nullptr;
         const ActionData* Stun = nullptr;
