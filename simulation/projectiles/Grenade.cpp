@@ -53,22 +53,18 @@ void Grenade::Tick(const Gameplay::GameTime& time) {
     }
 }
 
-void Grenade::Restore(std::int32_t tick) {
-    // The tick after the blast sets the death tick to itself and is not dead yet: it still
-    // stands at full size for the next collision phase.
-    const float d = static_cast<float>(tick - Snapshot.StartTick);
-    const float blastEnd = Floor() + static_cast<float>(tickingThreshold + BlastLength);
-    const bool lastStanding =
-        !Snapshot.AlreadyHit && Snapshot.DeathTick == tick && d > blastEnd && d <= blastEnd + 1.0f &&
-        static_cast<std::int64_t>(tick) < static_cast<std::int64_t>(Snapshot.StartTick) + DefaultLifeTime;
-    if (!lastStanding) {
-        Emission::Restore(tick);
-        return;
+bool Grenade::DiedDuringOwnStep(std::int32_t tick) const {
+    if (Snapshot.AlreadyHit || Snapshot.DeathTick != tick) {
+        return false;
     }
-    Dead = false;
-    Expired = false;
-    SetActive(true);
-    Place(tick);
+    // The same float steps as Tick: the blast ends on the first tick past its end.
+    const float blastEnd = Floor() + static_cast<float>(tickingThreshold) + static_cast<float>(BlastLength);
+    const float d = static_cast<float>(tick - Snapshot.StartTick);
+    const float before = static_cast<float>(tick - 1 - Snapshot.StartTick);
+    // A life that ran out on that very tick was seen by the life check first: dead at once.
+    const bool lifeEnded =
+        static_cast<std::int64_t>(tick) >= static_cast<std::int64_t>(Snapshot.StartTick) + DefaultLifeTime;
+    return d > blastEnd && before <= blastEnd && !lifeEnded;
 }
 
 void Grenade::Place(std::int32_t tick) {

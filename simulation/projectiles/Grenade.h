@@ -24,11 +24,11 @@ public:
 
     Velmor::EmissionType Type() const override { return EmissionType::Grenade; }
     void Tick(const Gameplay::GameTime& time) override;
-    void Restore(std::int32_t tick) override;
 
 protected:
     void Place(std::int32_t tick) override;
     bool ExplodedByItself() const override;
+    bool DiedDuringOwnStep(std::int32_t tick) const override;
 
 private:
     float Floor() const { return FloorTick(Snapshot.Speed.y(), Snapshot.StartPosition.y()); }
