@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "core/Log.h"
 #include "simulation/content/ContentValidator.h"
@@ -29,11 +30,14 @@ BENCHMARK(BM_LoadContent)->Unit(benchmark::kMillisecond);
 
 void BM_SampleTimeline(benchmark::State& state) {
     Velmor::GameDataHolder holder = Velmor::FileData::ReadData(ContentRoot());
-    Velmor::ActionData& attack =
-        holder.GetActionData(Velmor::PlayerWeapon::Axe, Velmor::PlayerAction::Attack1);
+    const Velmor::ActionData& attack =
+        std::as_const(holder).GetActionData(Velmor::PlayerWeapon::Axe, Velmor::PlayerAction::Attack1);
+    Velmor::StateAtTick sample;
+    sample.Reserve();
     std::int32_t tick = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(&attack.StateAtTick(tick));
+        attack.StateAtTick(tick, sample);
+        benchmark::DoNotOptimize(&sample);
         tick = (tick + 1) % attack.Length;
     }
 }

@@ -12,9 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         Velmor::ActionData action = Velmor::ContentReader::ReadActionData(text, "fuzz.json");
         // A read timeline must sample without undefined behaviour at any tick.
+        Velmor::StateAtTick sample;
         for (std::int32_t tick : {-1, 0, action.Length}) {
             try {
-                action.StateAtTick(tick);
+                action.StateAtTick(tick, sample);
             } catch (const Velmor::TimelineError&) {
             }
         }

@@ -21,8 +21,8 @@ struct ActionDataWithWeaponId {
     std::vector<ActionDataWithId> ActionDatas;
 };
 
-// All battle content: timelines, colliders and bot profiles. Built once, then only read
-// (timelines are sampled, which writes their own buffers; see ActionData).
+// All battle content: timelines, colliders and bot profiles. Built once, then only read: the
+// battles share it as a const object (sampling a timeline writes into the caller's buffer).
 class GameDataHolder {
 public:
     ColliderListData Colliders;
@@ -30,7 +30,8 @@ public:
     std::vector<ActionDataWithWeaponId> WeaponPlayerActionData;
     std::vector<BobotWithName> Bobots;
 
-    // Throws ContentError "Missing action data <action>" when there is no such timeline.
+    // Throws ContentError "Missing action data <action>" when there is no such timeline. The
+    // writable forms are for building content, never for a running battle.
     ActionData& GetActionData(PlayerAction playerAction);
     const ActionData& GetActionData(PlayerAction playerAction) const;
     // The weapon's own timeline, else the weapon-independent one.

@@ -1,126 +1,107 @@
 #include "simulation/fighter/FighterBody.h"
 
-#include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 #include "simulation/content/ColliderListData.h"
+#include "simulation/physics/BoxCollider.h"
+#include "simulation/physics/SphereCollider.h"
 
 namespace Velmor {
 
-std::int32_t FighterBody::HurtboxCollisionGroup() {
-    static const std::int32_t group = CollisionRules::NewGroup();
-    return group;
-}
-std::int32_t FighterBody::PlayerCollisonGroup() {
-    static const std::int32_t group = CollisionRules::NewGroup();
-    return group;
-}
-std::int32_t FighterBody::HitboxCollisionGroup() {
-    static const std::int32_t group = CollisionRules::NewGroup();
-    return group;
-}
-std::int32_t FighterBody::EmissionCollisionGroup() {
-    static const std::int32_t group = CollisionRules::NewGroup();
-    return group;
-}
+namespace {
 
-btVector3 FighterBody::Node::Position() const {
-    if (Parent == nullptr) {
-        return Transform.Position;
-    }
-    const btVector3 scaled = Parent->Scale() * quatRotate(Parent->Rotation(), Transform.Position);
-    return Parent->Position() + scaled;
-}
+using Physics::CollisionGroup;
+using Physics::CollisionSpace;
 
-btQuaternion FighterBody::Node::Rotation() const {
-    return Parent == nullptr ? Transform.Rotation : Parent->Rotation() * Transform.Rotation;
-}
-
-btVector3 FighterBody::Node::Scale() const {
-    return Parent == nullptr ? Transform.Scale : Parent->Scale() * Transform.Scale;
-}
-
-void FighterBody::Node::UpdateCollider() {
-    if (!Entity) {
-        return;
-    }
-    const btVector3 scale = Scale();
-    Entity->SetPosition(Position());
-    Entity->SetOrientation(Rotation());
-    if (Radius > 0.0f || BoxSize.isZero()) {
-        const float largest = std::max({scale.x(), scale.y(), scale.z()});
-        const float radius = Radius * largest;
-        if (radius != Entity->Radius()) {
-            Entity->SetRadius(radius);
-        }
-    } else {
-        const btVector3 extents(BoxSize.x() * scale.x(), BoxSize.y() * scale.z(), BoxSize.z() * scale.y());
-        if (extents != Entity->Extents()) {
-            Entity->SetExtents(extents);
-        }
-    }
-}
-
-void FighterBody::Node::SetActive(bool active) {
-    if (Space == nullptr || !Entity || Active == active) {
-        return;
-    }
-    Active = active;
-    if (active) {
-        Space->Add(*Entity);
-    } else {
-        Space->Remove(*Entity);
-    }
-}
-
-FighterBody::FighterBody(const ColliderListData& colliders, Space& attackSpace, Space& moveSpace) {
-    const SphereColliderData* body = colliders.GetSphereCollider("PlayerCollider");
-    const SphereColliderData* hurt = colliders.GetSphereCollider("HurtboxCollider");
-    const BoxColliderData* weapon = colliders.GetBoxCollider("Weapon");
-    if (body == nullptr || hurt == nullptr || weapon == nullptr) {
+const ColliderListData& Checked(const ColliderListData& colliders) {
+    if (colliders.GetSphereCollider("PlayerCollider") == nullptr ||
+        colliders.GetSphereCollider("HurtboxCollider") == nullptr ||
+        colliders.GetBoxCollider("Weapon") == nullptr) {
         throw std::invalid_argument(
             "The collider list needs the spheres \"PlayerCollider\" and \"HurtboxCollider\" and the box "
             "\"Weapon\"");
     }
-    const auto sphere = [](Node& node, Node* parent, const SphereColliderData& data, Space& space,
-                           std::int32_t group, const char* tag) {
-        node.Parent = parent;
-        node.Transform.Position = data.Position;
-        node.Radius = data.Radius;
-        node.Entity = CollisionEntity::MakeSphere(data.Radius);
-        node.Entity->Group = group;
-        node.Entity->Tag = tag;
-        node.Space = &space;
-        space.Add(*node.Entity);
-        node.Active = true;
-    };
-    sphere(PlayerCollider, &PlayerTransformTree, *body, moveSpace, PlayerCollisonGroup(), "Player");
-    sphere(BodyHurtCollider, &PlayerTransformTree, *body, attackSpace, PlayerCollisonGroup(), "Player");
-    Hurtbox.Parent = &PlayerTransformTree;
-    sphere(HurtboxCollider, &Hurtbox, *hurt, attackSpace, HurtboxCollisionGroup(), "Hurtbox");
+    return colliders;
+}
 
-    const auto box = [&](Node& holder, Node& node, const btVector3& size, const btVector3& position,
-                         const char* tag) {
-        holder.Parent = &PlayerTransformTree;
-        node.Parent = &holder;
-        node.Transform.Position = position;
-        node.BoxSize = size;
-        node.Entity = CollisionEntity::MakeBox(size);
-        node.Entity->Group = HitboxCollisionGroup();
-        node.Entity->Tag = tag;
-        node.Space = &attackSpace;
-        // A fighter never hits itself.
-        node.Entity->NeverPairWith(*BodyHurtCollider.Entity);
-        node.Entity->NeverPairWith(*HurtboxCollider.Entity);
-    };
-    const btVector3 weaponSize(weapon->Width, weapon->Height, weapon->Length);
-    box(LeftWeapon, LeftWeaponCollider, weaponSize, weapon->Position, "LeftWeapon");
-    box(RightWeapon, RightWeaponCollider, weaponSize, weapon->Position, "RightWeapon");
-    box(Hitbox1, Hitbox1Collider, btVector3(1.0f, 1.0f, 1.0f), btVector3(0.0f, 0.0f, 0.0f), "Hitbox1");
-    box(Hitbox2, Hitbox2Collider, btVector3(1.0f, 1.0f, 1.0f), btVector3(0.0f, 0.0f, 0.0f), "Hitbox2");
-    // The free hitboxes hang directly under the root.
-    Hitbox1Collider.Parent = &PlayerTransformTree;
-    Hitbox2Collider.Parent = &PlayerTransformTree;
+// A sphere that is always in its space.
+void SetupSphere(TransformTree& node, const SphereColliderData& data, CollisionSpace& space,
+                 CollisionGroup group, const char* tag) {
+    node.SetEntityCollider(std::make_unique<SphereCollider>(data.Radius));
+    node.Transform.Position = data.Position;
+    Physics::Collidable& entity = *node.Collider();
+    entity.SetGroup(group);
+    entity.Tag = tag;
+    space.Add(entity);
+}
+
+// A hit volume: in its space only while active, never pairing with its own fighter's hurt volumes.
+void SetupHitVolume(TransformTree& node, float width, float height, float length, const btVector3& position,
+                    CollisionSpace& space, const char* tag, FighterBody& body) {
+    node.SetEntityCollider(std::make_unique<BoxCollider>(width, height, length));
+    node.Transform.Position = position;
+    node.Space = &space;
+    Physics::Collidable& entity = *node.Collider();
+    entity.SetGroup(FighterBody::HitboxCollisionGroup());
+    entity.Tag = tag;
+    for (TransformTree* hurt : body.HurtboxColliders()) {
+        entity.NeverCollideWith(*hurt->Collider());
+    }
+}
+
+}  // namespace
+
+CollisionGroup FighterBody::HurtboxCollisionGroup() {
+    static const CollisionGroup group = CollisionGroup::Create();
+    return group;
+}
+CollisionGroup FighterBody::PlayerCollisonGroup() {
+    static const CollisionGroup group = CollisionGroup::Create();
+    return group;
+}
+CollisionGroup FighterBody::HitboxCollisionGroup() {
+    static const CollisionGroup group = CollisionGroup::Create();
+    return group;
+}
+CollisionGroup FighterBody::EmissionCollisionGroup() {
+    static const CollisionGroup group = CollisionGroup::Create();
+    return group;
+}
+
+FighterBody::FighterBody(const ColliderListData& colliders, CollisionSpace& attackSpace,
+                         CollisionSpace& moveSpace)
+    : PlayerTransformTree(),
+      PlayerCollider(&PlayerTransformTree),
+      BodyHurtCollider(&PlayerTransformTree),
+      Hurtbox(&PlayerTransformTree),
+      HurtboxCollider(&Hurtbox),
+      LeftWeapon(&PlayerTransformTree),
+      LeftWeaponCollider(&LeftWeapon),
+      RightWeapon(&PlayerTransformTree),
+      RightWeaponCollider(&RightWeapon),
+      Hitbox1(&PlayerTransformTree),
+      Hitbox2(&PlayerTransformTree),
+      // The free hitboxes hang directly under the root, not under their holder nodes.
+      Hitbox1Collider(&PlayerTransformTree),
+      Hitbox2Collider(&PlayerTransformTree) {
+    const ColliderListData& list = Checked(colliders);
+    const SphereColliderData& body = *list.GetSphereCollider("PlayerCollider");
+    const SphereColliderData& hurt = *list.GetSphereCollider("HurtboxCollider");
+    const BoxColliderData& weapon = *list.GetBoxCollider("Weapon");
+    bodyRadius = body.Radius;
+
+    SetupSphere(PlayerCollider, body, moveSpace, PlayerCollisonGroup(), "Player");
+    SetupSphere(BodyHurtCollider, body, attackSpace, PlayerCollisonGroup(), "Player");
+    SetupSphere(HurtboxCollider, hurt, attackSpace, HurtboxCollisionGroup(), "Hurtbox");
+
+    SetupHitVolume(LeftWeaponCollider, weapon.Width, weapon.Height, weapon.Length, weapon.Position,
+                   attackSpace, "LeftWeapon", *this);
+    SetupHitVolume(RightWeaponCollider, weapon.Width, weapon.Height, weapon.Length, weapon.Position,
+                   attackSpace, "RightWeapon", *this);
+    const btVector3 origin(0.0f, 0.0f, 0.0f);
+    SetupHitVolume(Hitbox1Collider, 1.0f, 1.0f, 1.0f, origin, attackSpace, "Hitbox1", *this);
+    SetupHitVolume(Hitbox2Collider, 1.0f, 1.0f, 1.0f, origin, attackSpace, "Hitbox2", *this);
 }
 
 }  // namespace Velmor

@@ -1,15 +1,10 @@
 #pragma once
 
-#include <LinearMath/btQuaternion.h>
-#include <LinearMath/btVector3.h>
-
 #include <array>
-#include <cstdint>
-#include <memory>
-#include <vector>
 
-#include "simulation/timeline/Transform.h"
-#include "simulation/world/CollisionSpace.h"
+#include "simulation/physics/CollisionGroup.h"
+#include "simulation/physics/CollisionSpace.h"
+#include "simulation/physics/TransformTree.h"
 
 namespace Velmor {
 
@@ -17,58 +12,46 @@ class ColliderListData;
 
 // A fighter's transform nodes and their colliders: the body sphere (move space), the two
 // hurt volumes and the four hit volumes (attack space, the hit volumes only while active).
+// Members are declared parents first, so children go before their parents.
 class FighterBody {
 public:
-    using Space = CollisionSpace;
-
-    static std::int32_t HurtboxCollisionGroup();
-    static std::int32_t PlayerCollisonGroup();
-    static std::int32_t HitboxCollisionGroup();
-    static std::int32_t EmissionCollisionGroup();
-
-    // One node of the fighter's tree, with an optional collider.
-    struct Node {
-        Velmor::Transform Transform;
-        Node* Parent = nullptr;
-        std::unique_ptr<CollisionEntity> Entity;
-        CollisionSpace* Space = nullptr;
-        bool Active = false;
-        // The collider's own size: a box's width, height, length, or a sphere's radius.
-        btVector3 BoxSize{0.0f, 0.0f, 0.0f};
-        float Radius = 0.0f;
-
-        btVector3 Position() const;
-        btQuaternion Rotation() const;
-        btVector3 Scale() const;
-        // Places the collider from the node's world transform (a box's y extent follows
-        // scale.z and its z extent scale.y).
-        void UpdateCollider();
-        void SetActive(bool active);
-    };
+    static Physics::CollisionGroup HurtboxCollisionGroup();
+    static Physics::CollisionGroup PlayerCollisonGroup();
+    static Physics::CollisionGroup HitboxCollisionGroup();
+    static Physics::CollisionGroup EmissionCollisionGroup();
 
     // Throws std::invalid_argument when "PlayerCollider", "HurtboxCollider" or "Weapon" is
     // missing from the collider list.
-    FighterBody(const ColliderListData& colliders, Space& attackSpace, Space& moveSpace);
+    FighterBody(const ColliderListData& colliders, Physics::CollisionSpace& attackSpace,
+                Physics::CollisionSpace& moveSpace);
+    FighterBody(const FighterBody&) = delete;
+    FighterBody& operator=(const FighterBody&) = delete;
 
-    Node PlayerTransformTree;
-    Node PlayerCollider;
-    Node BodyHurtCollider;
-    Node Hurtbox;
-    Node HurtboxCollider;
-    Node LeftWeapon;
-    Node LeftWeaponCollider;
-    Node RightWeapon;
-    Node RightWeaponCollider;
-    Node Hitbox1;
-    Node Hitbox2;
-    Node Hitbox1Collider;
-    Node Hitbox2Collider;
+    TransformTree PlayerTransformTree;
+    TransformTree PlayerCollider;
+    TransformTree BodyHurtCollider;
+    TransformTree Hurtbox;
+    TransformTree HurtboxCollider;
+    TransformTree LeftWeapon;
+    TransformTree LeftWeaponCollider;
+    TransformTree RightWeapon;
+    TransformTree RightWeaponCollider;
+    TransformTree Hitbox1;
+    TransformTree Hitbox2;
+    TransformTree Hitbox1Collider;
+    TransformTree Hitbox2Collider;
 
+    // The two hurt volumes: the second body sphere and the hurtbox sphere.
+    std::array<TransformTree*, 2> HurtboxColliders() { return {&BodyHurtCollider, &HurtboxCollider}; }
     // The collider nodes of the four hit volumes, indexed by Hitbox.
-    std::array<Node*, 4> HitVolumes() {
+    std::array<TransformTree*, 4> HitVolumes() {
         return {&LeftWeaponCollider, &RightWeaponCollider, &Hitbox1Collider, &Hitbox2Collider};
     }
-    float BodyRadius() const { return PlayerCollider.Radius; }
+    // The body sphere's radius as the content gives it.
+    float BodyRadius() const { return bodyRadius; }
+
+private:
+    float bodyRadius = 0.0f;
 };
 
 }  // namespace Velmor

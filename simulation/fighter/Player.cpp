@@ -7,6 +7,7 @@
 #include "core/math/ExtendMath.h"
 #include "core/math/ExtendQuaternion.h"
 #include "core/math/ExtendVector.h"
+#include "records/UserData.h"
 #include "simulation/content/GameDataHolder.h"
 #include "simulation/states/AttackState.h"
 #include "simulation/states/BlockStartState.h"
@@ -64,7 +65,22 @@ PlayerAction Player::WeaponHitter::GetPlayerAction() const {
     return player->GetPlayerAction();
 }
 
-Player::Player(Velmor::Game& game, FighterLoadout loadoutIn)
+namespace {
+
+const UserData& CheckedRecord(const std::shared_ptr<const UserData>& data) {
+    if (!data) {
+        throw std::invalid_argument("A fighter needs its player record");
+    }
+    if (!data->MechData || !data->EquippedArmData) {
+        throw std::invalid_argument("The player record " + std::to_string(data->Id) +
+                                    " has no mech or no arm");
+    }
+    return *data;
+}
+
+}  // namespace
+
+Player::Player(Velmor::Game& game, std::shared_ptr<const Velmor::UserData> data)
     : idleState(std::make_unique<IdleState>()),
       wakeUpState(std::make_unique<WakeUpState>()),
       knockDownState(std::make_unique<KnockDownState>()),
@@ -83,15 +99,22 @@ Player::Player(Velmor::Game& game, FighterLoadout loadoutIn)
       grabWhiffState(std::make_unique<GrabWhiffState>()),
       grabTechState(std::make_unique<GrabTechState>()),
       knockDownDeadState(std::make_unique<KnockDownDeadState>()),
-      loadout(std::move(loadoutIn)) {
+      userData(std::move(data)) {
+    const Velmor::UserData& record = CheckedRecord(userData);
     triggers.reserve(MaxTriggers);
     Game = &game;
-    Id = loadout.Id;
-    Health = TotalHealth = loadout.HitPoints;
+    Id = record.Id;
+    Health = TotalHealth = record.MechData->HitPoints;
     if (!std::isfinite(Health)) {
         Health = TotalHealth = 0.0f;
     }
-    Weapon = loadout.Weapon;
+    Weapon = record.EquippedArmData->Weapon;
+    defense = record.Defense();
+    lightAttacks = record.EquippedArmData->LightAttackChain();
+    heavyAttacks = record.EquippedArmData->HeavyAttackChain();
+    if (record.EquippedCannonData) {
+        rangedAttacks = record.EquippedCannonData->RangedAttackChain();
+    }
     hitters.reserve(static_cast<std::size_t>(Hitbox::Size) + 1);
     for (std::int32_t h = 0; h <= static_cast<std::int32_t>(Hitbox::Size); ++h) {
         hitters.emplace_back(*this, static_cast<Velmor::Hitbox>(h));
@@ -101,7 +124,7 @@ Player::Player(Velmor::Game& game, FighterLoadout loadoutIn)
 
 Player::~Player() = default;
 
-Velmor::GameDataHolder& Player::GameDataHolder() const {
+const Velmor::GameDataHolder& Player::GameDataHolder() const {
     return Game->GameDataHolder();
 }
 
@@ -397,9 +420,9 @@ void Player::StartState(State& state) {
 
 const std::vector<PlayerAction>& Player::GetAttackChain(bool isHeavy, bool isRanged) const {
     if (isHeavy) {
-        return loadout.HeavyAttacks;
+        return heavyAttacks;
     }
-    return isRanged ? loadout.RangedAttacks : loadout.LightAttacks;
+    return isRanged ? rangedAttacks : lightAttacks;
 }
 
 PlayerAction Player::GetNextAttack(const Trigger& trigger) const {
@@ -425,7 +448,7 @@ PlayerAction Player::GetNextAttack(const Trigger& trigger) const {
 }
 
 std::int32_t Player::GetAttackIndex(PlayerAction action) const {
-    for (const auto* chain : {&loadout.HeavyAttacks, &loadout.LightAttacks, &loadout.RangedAttacks}) {
+    for (const auto* chain : {&heavyAttacks, &lightAttacks, &rangedAttacks}) {
         const std::int32_t index = IndexIn(*chain, action);
         if (index >= 0) {
             return index;
@@ -435,13 +458,13 @@ std::int32_t Player::GetAttackIndex(PlayerAction action) const {
 }
 
 bool Player::IsLight(PlayerAction action) const {
-    return Contains(loadout.LightAttacks, action);
+    return Contains(lightAttacks, action);
 }
 bool Player::IsHeavy(PlayerAction action) const {
-    return Contains(loadout.HeavyAttacks, action);
+    return Contains(heavyAttacks, action);
 }
 bool Player::IsRanged(PlayerAction action) const {
-    return Contains(loadout.RangedAttacks, action);
+    return Contains(rangedAttacks, action);
 }
 
 // ---- movement --------------------------------------------------------------------------
@@ -664,7 +687,7 @@ bool Player::TakeHit(Velmor::Hit& hit) {
         InvincibleHit(hit.Tick);
         return true;
     }
-    hit.Damage = DamageAfterDefense(hit.Damage, loadout.Defense);
+    hit.Damage = DamageAfterDefense(hit.Damage, defense);
     hit.Blocked = false;
     if (IsShielding()) {
         hit.Blocked = true;
@@ -705,18 +728,33 @@ const AttackData& Player::AttackDataFor(PlayerAction action) const {
 
 void Player::SetupAttackData() {
     attackDataByPlayerAction.clear();
-    for (const FighterLoadout::Attack& attack : loadout.Attacks) {
-        const ActionData& timeline = attack.ForWeapon ? GameDataHolder().GetActionData(Weapon, attack.Action)
-                                                      : GameDataHolder().GetActionData(attack.Action);
-        AttackData data = timeline.AttackData;
-        data.Damage *= attack.DamageMultiplier;
-        data.CriticalChance = attack.CriticalChance;
-        data.CriticalMultiplier = attack.CriticalMultiplier;
-        data.BleedChance = attack.BleedChance;
-        data.BleedMultiplierPerSecond = attack.BleedMultiplierPerSecond;
-        data.BleedDuration = attack.BleedDuration;
-        attackDataByPlayerAction.insert_or_assign(attack.Action, data);
+    const Velmor::GameDataHolder& content = GameDataHolder();
+    const ArmData& arm = *userData->EquippedArmData;
+    if (arm.AttackData) {
+        const PlayerAction action = arm.AttackData->PlayerAction();
+        AddAttackData(action, content.GetActionData(action), arm);
     }
+    for (const auto& set : arm.AttackSetsData) {
+        for (const auto& attack : set->AttacksData) {
+            const PlayerAction action = attack->PlayerAction();
+            AddAttackData(action, content.GetActionData(Weapon, action), arm);
+        }
+    }
+    if (const CannonData* cannon = userData->EquippedCannonData.get(); cannon && cannon->AttackData) {
+        const PlayerAction action = cannon->AttackData->PlayerAction();
+        AddAttackData(action, content.GetActionData(action), *cannon);
+    }
+}
+
+void Player::AddAttackData(PlayerAction action, const ActionData& actionData, const OffensiveItemData& item) {
+    AttackData data = actionData.AttackData;
+    data.Damage *= item.DamageMultiplier;
+    data.CriticalChance = item.CriticalChance;
+    data.CriticalMultiplier = item.CriticalMultiplier;
+    data.BleedChance = item.BleedChance;
+    data.BleedMultiplierPerSecond = item.BleedMultiplierPerSecond;
+    data.BleedDuration = item.BleedDuration;
+    attackDataByPlayerAction.insert_or_assign(action, data);
 }
 
 }  // namespace Velmor

@@ -18,11 +18,11 @@
 #include "records/AttackData.h"
 #include "simulation/fighter/Event.h"
 #include "simulation/fighter/FighterBody.h"
-#include "simulation/fighter/FighterLoadout.h"
 #include "simulation/fighter/Hit.h"
 #include "simulation/fighter/IHitter.h"
 #include "simulation/fighter/InputHolder.h"
 #include "simulation/fighter/Trigger.h"
+#include "simulation/physics/CollisionPair.h"
 #include "simulation/world/RandomTickValues.h"
 
 namespace Velmor {
@@ -30,6 +30,7 @@ namespace Velmor {
 class Game;
 class GameDataHolder;
 class UserData;
+class OffensiveItemData;
 class ActionData;
 struct StateAtTick;
 class State;
@@ -85,7 +86,10 @@ public:
     // Events older than this many ticks are no longer raised again.
     static constexpr std::int32_t EventRepeatTicks = 59;
 
-    Player(Velmor::Game& game, FighterLoadout loadout);
+    // Reads the record once: id, health, weapon, defence and the attack chains. Throws
+    // std::invalid_argument for a missing record, mech or arm (a missing cannon only means
+    // no ranged attack).
+    Player(Velmor::Game& game, std::shared_ptr<const Velmor::UserData> data);
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
@@ -154,9 +158,10 @@ public:
     PlayerAction GetNextAttack(const Trigger& trigger) const;
     const std::vector<PlayerAction>& GetAttackChain(bool isHeavy, bool isRanged) const;
     std::int32_t GetAttackIndex(PlayerAction action) const;
-    const std::vector<PlayerAction>& LightAttacks() const { return loadout.LightAttacks; }
-    const std::vector<PlayerAction>& HeavyAttacks() const { return loadout.HeavyAttacks; }
-    const std::vector<PlayerAction>& RangedAttacks() const { return loadout.RangedAttacks; }
+    // The equipped parts' chains, copied once: the same list objects for the whole battle.
+    const std::vector<PlayerAction>& LightAttacks() const { return lightAttacks; }
+    const std::vector<PlayerAction>& HeavyAttacks() const { return heavyAttacks; }
+    const std::vector<PlayerAction>& RangedAttacks() const { return rangedAttacks; }
     bool IsLight(PlayerAction action) const;
     bool IsHeavy(PlayerAction action) const;
     bool IsRanged(PlayerAction action) const;
@@ -206,8 +211,13 @@ public:
 
     // Collision and hits.
     // Builds the colliders in the world's two spaces and finds the floor height.
-    void SetupPhysics(FighterBody::Space& attackSpace, FighterBody::Space& moveSpace);
+    void SetupPhysics(Physics::CollisionSpace& attackSpace, Physics::CollisionSpace& moveSpace);
+    // Only floor entries stop the floor ray.
+    static bool RayCastFilter(const Physics::Collidable& entry);
+    // The attack table from the equipped arm and cannon: copies of the timelines' attack records
+    // scaled by the part's numbers; the content's records stay unchanged.
     void SetupAttackData();
+    void AddAttackData(PlayerAction action, const ActionData& actionData, const OffensiveItemData& item);
     void UpdateColliders();
     void ResolvePhysics();
     bool OnHit(const IHitter& hitter, const btVector3& point, const btVector3& normal);
@@ -230,8 +240,10 @@ public:
     const btVector3& TotalCorrection() const { return totalCorrection; }
     FighterBody* Body() const { return body.get(); }
 
-    Velmor::GameDataHolder& GameDataHolder() const;
-    const FighterLoadout& Loadout() const { return loadout; }
+    const Velmor::GameDataHolder& GameDataHolder() const;
+    const Velmor::UserData& GetUserData() const { return *userData; }
+    // The sum of the equipped defensive parts' defence.
+    float Defense() const { return defense; }
 
     // Damage after defence: damage^2 / (damage + defence), 0 when that is not a positive
     // finite number.
@@ -245,8 +257,13 @@ private:
     void RaiseHitEvents(const Gameplay::GameTime& time);
     bool IsStateFinishedOrMissing() const;
     void SetHealth(Velmor::Player& player, float health);
+    void OnHitVolumeTouch(Velmor::Hitbox hitbox, const Physics::CollisionPair& pair);
 
-    FighterLoadout loadout;
+    std::shared_ptr<const Velmor::UserData> userData;
+    float defense = 0.0f;
+    std::vector<PlayerAction> lightAttacks;
+    std::vector<PlayerAction> heavyAttacks;
+    std::vector<PlayerAction> rangedAttacks;
     std::vector<Trigger> triggers;
     std::vector<WeaponHitter> hitters;
     std::map<PlayerAction, AttackData> attackDataByPlayerAction;

@@ -18,36 +18,43 @@ bool IsFinite(const btVector3& v) {
 }
 }  // namespace
 
-void Player::SetupPhysics(FighterBody::Space& attackSpace, FighterBody::Space& moveSpace) {
+void Player::SetupPhysics(Physics::CollisionSpace& attackSpace, Physics::CollisionSpace& moveSpace) {
     body = std::make_unique<FighterBody>(GameDataHolder().Colliders, attackSpace, moveSpace);
     bodyRadius = body->BodyRadius();
     const auto volumes = body->HitVolumes();
     for (std::size_t h = 0; h < volumes.size(); ++h) {
         const auto hitbox = static_cast<Velmor::Hitbox>(h);
-        volumes[h]->Entity->OnTouch = [this, hitbox](CollisionEntity&, const CollisionPair& pair) {
-            const WeaponHitter& hitter = hitters[static_cast<std::size_t>(hitbox)];
-            if (!hitter.IsHitActive() || AlreadyHit || pair.Contacts.empty()) {
-                return;
-            }
-            if (OnHit(hitter, pair.Contacts.front().Position, pair.Contacts.front().Normal)) {
-                AlreadyHit = true;
-                if (!Rival->IsInvincible()) {
-                    if (auto* attack = dynamic_cast<AttackState*>(CurrentState)) {
-                        attack->RotatePlayerTowardsLock = true;
-                    }
-                }
-            }
-        };
+        volumes[h]->Collider()->AddTouchHandler(
+            [this, hitbox](Physics::Collidable&, Physics::Collidable&, const Physics::CollisionPair& pair) {
+                OnHitVolumeTouch(hitbox, pair);
+            });
     }
-    btVector3 hit;
     const btVector3 from = Position + btVector3(0.0f, 10.0f, 0.0f);
     const btVector3 to = Position - btVector3(0.0f, 10.0f, 0.0f);
-    const auto floorOnly = [](const CollisionEntity& entity) {
-        return entity.Group == Arena::FloorCollisionGroup();
-    };
-    if (moveSpace.RayCast(from, to, floorOnly, hit)) {
-        floorY = hit.y();
+    if (const auto hit = moveSpace.RayCast(from, to, RayCastFilter)) {
+        floorY = hit->Point.y();
         Position.setY(floorY);
+    }
+}
+
+bool Player::RayCastFilter(const Physics::Collidable& entry) {
+    return entry.Group() == Arena::FloorCollisionGroup();
+}
+
+void Player::OnHitVolumeTouch(Velmor::Hitbox hitbox, const Physics::CollisionPair& pair) {
+    const WeaponHitter& hitter = hitters[static_cast<std::size_t>(hitbox)];
+    // The first connection ends the attack's hitting: several volumes touching both hurt
+    // volumes in one update still make one hit.
+    if (!hitter.IsHitActive() || AlreadyHit || !pair.HasContacts()) {
+        return;
+    }
+    if (OnHit(hitter, pair.Contacts().front().Position, pair.Contacts().front().Normal)) {
+        AlreadyHit = true;
+        if (!Rival->IsInvincible()) {
+            if (auto* attack = dynamic_cast<AttackState*>(CurrentState)) {
+                attack->RotatePlayerTowardsLock = true;
+            }
+        }
     }
 }
 
@@ -59,18 +66,19 @@ void Player::UpdateColliders() {
     body->PlayerTransformTree.Transform.Position = Position;
     body->PlayerTransformTree.Transform.Rotation = Rotation;
     body->PlayerCollider.UpdateCollider();
-    body->BodyHurtCollider.UpdateCollider();
-    body->HurtboxCollider.UpdateCollider();
+    for (TransformTree* hurt : body->HurtboxColliders()) {
+        hurt->UpdateCollider();
+    }
     body->Hitbox1Collider.SetActive(IsHitboxActive(Hitbox::Hitbox1));
     body->Hitbox2Collider.SetActive(IsHitboxActive(Hitbox::Hitbox2));
     body->Hitbox1Collider.UpdateCollider();
     body->Hitbox2Collider.UpdateCollider();
     body->LeftWeaponCollider.SetActive(IsHitboxActive(Hitbox::Left));
     body->RightWeaponCollider.SetActive(IsHitboxActive(Hitbox::Right));
-    if (body->LeftWeaponCollider.Active) {
+    if (body->LeftWeaponCollider.Active()) {
         body->LeftWeaponCollider.UpdateCollider();
     }
-    if (body->RightWeaponCollider.Active) {
+    if (body->RightWeaponCollider.Active()) {
         body->RightWeaponCollider.UpdateCollider();
     }
 }
@@ -80,19 +88,18 @@ void Player::ResolvePhysics() {
         return;
     }
     btVector3 correction(0.0f, 0.0f, 0.0f);
-    for (const CollisionPair& pair : body->PlayerCollider.Entity->Pairs()) {
-        const std::int32_t group = pair.Other->Group;
+    for (const Physics::CollisionPair& pair : body->PlayerCollider.Collider()->Pairs()) {
+        const Physics::CollisionGroup group = pair.Other->Group();
         const bool wall = group == Arena::WallCollisionGroup();
         if (!wall && group != FighterBody::PlayerCollisonGroup()) {
             continue;
         }
-        for (const Contact& contact : pair.Contacts) {
-            if (!(contact.PenetrationDepth > 0.0f) || !IsFinite(contact.Normal) ||
-                !IsFinite(contact.Position)) {
+        for (const Physics::Contact& contact : pair.Contacts()) {
+            if (!(contact.Depth > 0.0f) || !IsFinite(contact.Normal) || !IsFinite(contact.Position)) {
                 continue;
             }
             if (wall) {
-                correction += contact.Normal * contact.PenetrationDepth;
+                correction += contact.Normal * contact.Depth;
                 continue;
             }
             // Each fighter moves half the overlap away from the other. Bodies on top of
@@ -104,7 +111,7 @@ void Player::ResolvePhysics() {
             if (side == 0.0f) {
                 side = this == Game->Player1.get() ? 1.0f : -1.0f;
             }
-            correction += ExtendMath::Sign(side) * contact.Normal * (contact.PenetrationDepth * 0.5f);
+            correction += ExtendMath::Sign(side) * contact.Normal * (contact.Depth * 0.5f);
         }
     }
     correction.setY(0.0f);
@@ -134,7 +141,7 @@ void Player::ResetAttackTransforms() {
     if (!body) {
         return;
     }
-    for (FighterBody::Node* node :
+    for (TransformTree* node :
          {&body->Hurtbox, &body->LeftWeapon, &body->RightWeapon, &body->Hitbox1, &body->Hitbox2}) {
         node->Transform = Transform::Default();
     }

@@ -21,7 +21,7 @@ bool State::CanGetHitWith(const IHitter&) const {
     return true;
 }
 
-ActionData& State::CurrentActionData() const {
+const ActionData& State::CurrentActionData() const {
     return *bufferedActionData;
 }
 

@@ -36,8 +36,8 @@ public:
     virtual bool IsInvincible() const { return false; }
     virtual bool CanGetHitWith(const IHitter& hitter) const;
     virtual std::string_view AnimationName() const = 0;
-    // Sampling writes the timeline's buffers, hence not const.
-    virtual ActionData& CurrentActionData() const;
+    // The shared content's timeline: read only, sampled into the state's own buffer.
+    virtual const ActionData& CurrentActionData() const;
     virtual StateSnapshot Snapshot() const;
     virtual void SyncSnapshot(const StateSnapshot& snapshot);
     virtual std::int32_t AnimationTick() const { return elapsedTick(); }

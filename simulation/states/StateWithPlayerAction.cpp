@@ -13,9 +13,11 @@
 namespace Velmor {
 
 StateWithPlayerAction::StateWithPlayerAction(PlayerStateName name, Velmor::PlayerAction action)
-    : State(name), PlayerAction(action) {}
+    : State(name), PlayerAction(action) {
+    sample.Reserve();
+}
 
-ActionData& StateWithPlayerAction::CurrentActionData() const {
+const ActionData& StateWithPlayerAction::CurrentActionData() const {
     return Player->GameDataHolder().GetActionData(Player->Weapon, PlayerAction);
 }
 
@@ -24,10 +26,11 @@ std::int32_t StateWithPlayerAction::Length() const {
 }
 
 const Velmor::StateAtTick& StateWithPlayerAction::StateAtTick(std::int32_t tick) const {
-    ActionData& data = CurrentActionData();
+    const ActionData& data = CurrentActionData();
     // Clamped below too: a restored start tick ahead of the clock must not sample outside
     // the animator track and throw out of the fighter's tick.
-    return data.StateAtTick(std::max(std::min(tick, data.Length - 1), 0));
+    data.StateAtTick(std::max(std::min(tick, data.Length - 1), 0), sample);
+    return sample;
 }
 
 const Velmor::StateAtTick& StateWithPlayerAction::StateAtTick() const {
@@ -43,10 +46,12 @@ std::int32_t StateWithPlayerAction::AnimationTick() const {
 }
 
 btVector3 StateWithPlayerAction::DeltaPosition() const {
+    const ActionData& data = CurrentActionData();
+    const auto clamp = [&](std::int32_t t) { return std::max(std::min(t, data.Length - 1), 0); };
     const std::int32_t tick = elapsedTick();
-    // Each sample refills the timeline's buffers, so copy the first position out.
-    const btVector3 current = StateAtTick(tick).PlayerTransform.Position;
-    const btVector3 previous = StateAtTick(std::max(tick - 1, 0)).PlayerTransform.Position;
+    // Only the root-motion track: no full sample needed.
+    const btVector3 current = data.PlayerTrack.StateAtTick(clamp(tick)).Position;
+    const btVector3 previous = data.PlayerTrack.StateAtTick(clamp(tick - 1)).Position;
     return current - previous;
 }
 

@@ -4,10 +4,9 @@
 
 #include "core/gameplay/PlayerAction.h"
 #include "simulation/states/State.h"
+#include "simulation/timeline/ActionData.h"
 
 namespace Velmor {
-
-struct StateAtTick;
 
 // A state that plays the tick timeline of one fighter action, for the fighter's weapon.
 class StateWithPlayerAction : public State {
@@ -17,15 +16,16 @@ public:
     Velmor::PlayerAction PlayerAction;
 
     std::string_view AnimationName() const override;
-    ActionData& CurrentActionData() const override;
+    const ActionData& CurrentActionData() const override;
     StateSnapshot Snapshot() const override;
     void SyncSnapshot(const StateSnapshot& snapshot) override;
     std::int32_t AnimationTick() const override;
     std::int32_t Length() const override;
 
-    // The sample at the elapsed tick.
+    // The sample at the elapsed tick. Samples live in the state's own buffer: the next sample
+    // refills it.
     virtual const Velmor::StateAtTick& StateAtTick() const;
-    // The sample at min(tick, Length - 1); there is no lower bound.
+    // The sample at the tick clamped to [0, Length - 1].
     const Velmor::StateAtTick& StateAtTick(std::int32_t tick) const;
     // The timeline's root motion over the last tick, in the fighter's own frame.
     btVector3 DeltaPosition() const;
@@ -33,6 +33,11 @@ public:
 protected:
     // Raises the timeline's events and projectile requests of this tick.
     void _Tick() override;
+
+private:
+    // Sampling is a read of the shared timeline; only this buffer, owned by the fighter's state
+    // object, changes. Reserved once so a tick allocates nothing.
+    mutable Velmor::StateAtTick sample;
 };
 
 }  // namespace Velmor

@@ -8,8 +8,8 @@
 
 namespace Velmor {
 
-// Every track of a timeline at one tick. The three lists are the timeline's own buffers:
-// the next sample of the same timeline refills them.
+// Every track of a timeline at one tick, in a buffer the caller owns and reuses: each sample
+// refills it. Clip pointers and names point into the sampled timeline.
 struct StateAtTick {
     Velmor::AnimatorState AnimatorState;
     bool LeftHitboxActive = false;
@@ -26,6 +26,9 @@ struct StateAtTick {
     Transform PlayerTransform;
     std::vector<EmissionData> Emissions;
     std::vector<EffectGroupState> EffectGroups;
+
+    // Room for the lists of any shipped timeline, so sampling into this buffer allocates nothing.
+    void Reserve();
 };
 
 // The baked tick timeline of one fighter action.
@@ -50,15 +53,10 @@ public:
     Velmor::AttackData AttackData;
     std::vector<EffectGroupData> EffectGroups;
 
-    ActionData();
-    ActionData(const ActionData& other);
-    ActionData& operator=(const ActionData& other);
-    ActionData(ActionData&&) noexcept = default;
-    ActionData& operator=(ActionData&&) noexcept = default;
-
-    // The tick is taken as given (the states clamp it). Throws TimelineError("No clip") when
-    // no animator clip covers it. Allocates nothing once the buffers have grown to fit.
-    const Velmor::StateAtTick& StateAtTick(std::int32_t tick);
+    // Writes every track at the tick into `out`. The tick is taken as given (the states clamp
+    // it). Throws TimelineError("No clip") when no animator clip covers it, leaving `out` partly
+    // filled. Allocates nothing once `out` has grown to fit (see StateAtTick::Reserve).
+    void StateAtTick(std::int32_t tick, Velmor::StateAtTick& out) const;
 
     // The first tick at which the action can hurt: the smallest first-clip tick of the four
     // hit volume tracks and the emission track, or Length.
@@ -69,11 +67,6 @@ public:
     std::int32_t GetFirstClipTick(const Track& track) const {
         return track.Clips.empty() ? Length : track.Clips.front().In;
     }
-
-private:
-    void ReserveBuffers();
-
-    Velmor::StateAtTick sample;
 };
 
 }  // namespace Velmor

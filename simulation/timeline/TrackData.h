@@ -17,15 +17,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A list of clips; a sample scans them linearly in list order and fills reused buffers.
+// A list of clips; a sample scans them linearly in list order. Sampling never changes the
+// track (content is shared between fighters and battles): lists go into the caller's buffers.
 template <typename T>
 class TrackData {
 public:
+    // What a caller's list buffer is reserved to, so a sample allocates nothing.
     static constexpr std::size_t BufferCapacity = 10;
 
     std::vector<T> Clips;
-
-    TrackData() { result.reserve(BufferCapacity); }
 
     // Fills `out` with the clips covering `tick`, in list order; only the first when `first`.
     void StateAtTick(std::int32_t tick, bool first, std::vector<T>& out) const {
@@ -50,8 +50,6 @@ protected:
         }
         return nullptr;
     }
-
-    std::vector<T> result;
 };
 
 // Clip and Name point into the timeline they were sampled from.
@@ -96,24 +94,9 @@ public:
     using TrackData::StateAtTick;
 };
 
-class EventTrackData : public TrackData<EventData> {
-public:
-    // Every covering clip; the list is this track's buffer, refilled by the next sample.
-    const std::vector<EventData>& StateAtTick(std::int32_t tick) {
-        TrackData::StateAtTick(tick, false, result);
-        return result;
-    }
-    using TrackData::StateAtTick;
-};
+class EventTrackData : public TrackData<EventData> {};
 
-class EmissionTrackData : public TrackData<EmissionData> {
-public:
-    const std::vector<EmissionData>& StateAtTick(std::int32_t tick) {
-        TrackData::StateAtTick(tick, false, result);
-        return result;
-    }
-    using TrackData::StateAtTick;
-};
+class EmissionTrackData : public TrackData<EmissionData> {};
 
 class EffectTrackData : public TrackData<ClipData> {
 public:

@@ -4,6 +4,7 @@
 
 #include "simulation/content/ColliderListData.h"
 #include "simulation/fighter/FighterBody.h"
+#include "simulation/physics/CollisionRules.h"
 
 namespace Velmor {
 
@@ -19,44 +20,48 @@ constexpr float WallHeight = 6.0f;
 constexpr float WallDepth = 6.0f;
 }  // namespace
 
-std::int32_t Arena::FloorCollisionGroup() {
-    static const std::int32_t group = CollisionRules::NewGroup();
+Physics::CollisionGroup Arena::FloorCollisionGroup() {
+    static const Physics::CollisionGroup group = Physics::CollisionGroup::Create();
     return group;
 }
 
-std::int32_t Arena::WallCollisionGroup() {
-    static const std::int32_t group = CollisionRules::NewGroup();
+Physics::CollisionGroup Arena::WallCollisionGroup() {
+    static const Physics::CollisionGroup group = Physics::CollisionGroup::Create();
     return group;
 }
 
 Arena::Arena(const ColliderListData& colliders) {
-    CollisionRules::NeverPair(FloorCollisionGroup(), WallCollisionGroup());
-    CollisionRules::NeverPair(FloorCollisionGroup(), FighterBody::PlayerCollisonGroup());
-    CollisionRules::NeverPair(FighterBody::HitboxCollisionGroup(), FighterBody::HitboxCollisionGroup());
-    CollisionRules::NeverPair(FighterBody::HitboxCollisionGroup(), FighterBody::EmissionCollisionGroup());
+    // The table is process-wide: every world defines the same rules again, in one locked batch.
+    Physics::CollisionRules::DefineNeverCollide({
+        {FloorCollisionGroup(), WallCollisionGroup()},
+        {FloorCollisionGroup(), FighterBody::PlayerCollisonGroup()},
+        {FighterBody::HitboxCollisionGroup(), FighterBody::HitboxCollisionGroup()},
+        {FighterBody::HitboxCollisionGroup(), FighterBody::EmissionCollisionGroup()},
+    });
 
     const BoxColliderData* floorData = colliders.GetBoxCollider("Floor");
     if (floorData == nullptr) {
         throw std::invalid_argument("The collider list has no box \"Floor\"");
     }
     // The record's Length is the floor's height and its Height the floor's depth.
-    floor = CollisionEntity::MakeBox(btVector3(floorData->Width, floorData->Length, floorData->Height));
+    floor = std::make_unique<Physics::BoxEntity>(
+        btVector3(floorData->Width, floorData->Length, floorData->Height));
     floor->SetPosition(floorData->Position);
     floor->Tag = "Floor";
     floor->SetOrientation(floorData->Rotation);
-    floor->Group = FloorCollisionGroup();
+    floor->SetGroup(FloorCollisionGroup());
     moveSpace.Add(*floor);
 
     walls.reserve(WallCount);
     for (int i = 0; i < WallCount; ++i) {
         const btQuaternion rotation(btVector3(0.0f, 1.0f, 0.0f),
                                     static_cast<float>(i) * WallStep + WallStart);
-        auto wall = CollisionEntity::MakeBox(btVector3(WallWidth, WallHeight, WallDepth));
+        auto wall = std::make_unique<Physics::BoxEntity>(btVector3(WallWidth, WallHeight, WallDepth));
         wall->SetPosition(btVector3(0.0f, 3.0f, 0.0f) +
                           quatRotate(rotation, btVector3(0.0f, 0.0f, -WallDistance)));
         wall->Tag = "Wall";
         wall->SetOrientation(rotation);
-        wall->Group = WallCollisionGroup();
+        wall->SetGroup(WallCollisionGroup());
         moveSpace.Add(*wall);
         walls.push_back(std::move(wall));
     }

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "simulation/world/CollisionSpace.h"
+#include "simulation/physics/BoxEntity.h"
+#include "simulation/physics/CollisionGroup.h"
+#include "simulation/physics/CollisionSpace.h"
 
 namespace Velmor {
 
@@ -13,25 +14,25 @@ class ColliderListData;
 // The world's collision side: the two spaces, the floor and the twelve wall segments.
 class Arena {
 public:
-    static std::int32_t FloorCollisionGroup();
-    static std::int32_t WallCollisionGroup();
+    static Physics::CollisionGroup FloorCollisionGroup();
+    static Physics::CollisionGroup WallCollisionGroup();
 
     // Throws std::invalid_argument when the collider list has no box "Floor".
     explicit Arena(const ColliderListData& colliders);
 
-    CollisionSpace& AttackSpace() { return attackSpace; }
-    CollisionSpace& MoveSpace() { return moveSpace; }
-    const CollisionEntity& Floor() const { return *floor; }
-    const std::vector<std::unique_ptr<CollisionEntity>>& Walls() const { return walls; }
+    Physics::CollisionSpace& AttackSpace() { return attackSpace; }
+    Physics::CollisionSpace& MoveSpace() { return moveSpace; }
+    const Physics::BoxEntity& Floor() const { return *floor; }
+    const std::vector<std::unique_ptr<Physics::BoxEntity>>& Walls() const { return walls; }
 
     // Attack space first: the hits are found before the push-out contacts.
     void UpdateSpaces();
 
 private:
-    CollisionSpace attackSpace;
-    CollisionSpace moveSpace;
-    std::unique_ptr<CollisionEntity> floor;
-    std::vector<std::unique_ptr<CollisionEntity>> walls;
+    Physics::CollisionSpace attackSpace;
+    Physics::CollisionSpace moveSpace;
+    std::unique_ptr<Physics::BoxEntity> floor;
+    std::vector<std::unique_ptr<Physics::BoxEntity>> walls;
 };
 
 }  // namespace Velmor

@@ -2,21 +2,25 @@
 
 #include <stdexcept>
 
+#include "records/BattleData.h"
 #include "simulation/content/GameDataHolder.h"
 #include "simulation/fighter/Player.h"
 #include "simulation/world/Arena.h"
 
 namespace Velmor {
 
-Game::Game(const GameSetup& setup)
-    : gameDataHolder(setup.GameDataHolder),
-      lengthInSeconds(setup.LengthInSeconds),
-      randomGenerator(static_cast<std::uint64_t>(static_cast<std::uint32_t>(setup.Seed))) {
+Game::Game(const BattleData& battleData)
+    : gameDataHolder(battleData.GameDataHolder),
+      lengthInSeconds(battleData.LengthInSeconds),
+      randomGenerator(static_cast<std::uint64_t>(static_cast<std::uint32_t>(battleData.Seed))) {
     if (gameDataHolder == nullptr) {
         throw std::invalid_argument("A battle needs its content (GameDataHolder)");
     }
-    Player1 = std::make_unique<Velmor::Player>(*this, setup.Player1);
-    Player2 = std::make_unique<Velmor::Player>(*this, setup.Player2);
+    if (battleData.UserData1 == nullptr || battleData.UserData2 == nullptr) {
+        throw std::invalid_argument("A battle needs both player records");
+    }
+    Player1 = std::make_unique<Velmor::Player>(*this, battleData.UserData1);
+    Player2 = std::make_unique<Velmor::Player>(*this, battleData.UserData2);
     // The pair rules, the two spaces, the floor and the walls.
     arena = std::make_unique<Velmor::Arena>(gameDataHolder->Colliders);
 

@@ -9,7 +9,6 @@
 #include "core/gameplay/GameTime.h"
 #include "simulation/fighter/Event.h"
 #include "simulation/fighter/InputHolder.h"
-#include "simulation/world/GameSetup.h"
 #include "simulation/world/GameState.h"
 #include "simulation/world/RandomTickValues.h"
 
@@ -30,7 +29,9 @@ public:
     static constexpr std::int32_t MaxRandValues = RandomTickValues::MaxRandValues;
     static constexpr std::int32_t WallCount = 12;
 
-    explicit Game(const GameSetup& setup);
+    // Needs the battle's content (GameDataHolder) and both player records; throws
+    // std::invalid_argument without them. Keeps the content and the records alive.
+    explicit Game(const BattleData& battleData);
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -54,13 +55,14 @@ public:
     std::int32_t TotalTicks() const { return lengthInSeconds * Gameplay::GameTime::TicksPerSecond; }
     std::int32_t TicksLeft() const { return Infinite ? TotalTicks() : TotalTicks() - LastTick; }
 
-    Velmor::GameDataHolder& GameDataHolder() const { return *gameDataHolder; }
+    const Velmor::GameDataHolder& GameDataHolder() const { return *gameDataHolder; }
     Velmor::Arena& Arena() const { return *arena; }
 
 private:
     void SetupForTick();
 
-    Velmor::GameDataHolder* gameDataHolder;
+    // Shared with every other battle of the process: never changed.
+    std::shared_ptr<const Velmor::GameDataHolder> gameDataHolder;
     std::int32_t lengthInSeconds;
     RandomGenerator randomGenerator;
     RandomTickValues randomVal;

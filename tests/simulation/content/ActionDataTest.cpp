@@ -26,6 +26,12 @@ ClipData Span(int in, int out) {
     return ClipData{in, out};
 }
 
+StateAtTick Sample(const ActionData& action, int tick) {
+    StateAtTick out;
+    action.StateAtTick(tick, out);
+    return out;
+}
+
 ActionData Timeline() {
     ActionData action;
     action.Length = 30;
@@ -66,10 +72,13 @@ TEST(ActionDataTest, SamplesEveryTrackAtTheTick) {
         {19, "B", 9, 1.0f, true, false, 0, 9},   {20, "C", 15, 0.0f, false, false, 0, -1},
         {29, "C", 24, 0.0f, false, true, 0, -1},
     };
-    ActionData action = Timeline();
+    const ActionData action = Timeline();
+    // One buffer for every sample: each refills it completely.
+    StateAtTick s;
+    s.Reserve();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tick);
-        const StateAtTick& s = action.StateAtTick(c.tick);
+        action.StateAtTick(c.tick, s);
         ASSERT_NE(s.AnimatorState.Clip, nullptr);
         EXPECT_EQ(s.AnimatorState.Clip->AnimationName, c.clip);
         EXPECT_EQ(s.AnimatorState.Tick, c.clipTick);
@@ -85,53 +94,51 @@ TEST(ActionDataTest, SamplesEveryTrackAtTheTick) {
 }
 
 TEST(ActionDataTest, UncoveredTransformIsTheDefault) {
-    ActionData action = Timeline();
-    const StateAtTick& s = action.StateAtTick(25);
+    const StateAtTick s = Sample(Timeline(), 25);
     EXPECT_EQ(s.HurtboxTransform, Transform::Default());
     EXPECT_EQ(s.HurtboxTransform.Scale, btVector3(1.0f, 1.0f, 1.0f));
     EXPECT_EQ(s.PlayerTransform, Transform::Default());
 }
 
 TEST(ActionDataTest, TickWithoutAnimatorClipFailsWithNoClip) {
-    ActionData action = Timeline();
+    const ActionData action = Timeline();
+    StateAtTick out;
     for (int tick : {-1, 30, 1000}) {
         try {
-            action.StateAtTick(tick);
+            action.StateAtTick(tick, out);
             ADD_FAILURE() << tick;
         } catch (const TimelineError& e) {
             EXPECT_STREQ(e.what(), "No clip");
         }
     }
     ActionData empty;
-    EXPECT_THROW(empty.StateAtTick(0), TimelineError);
+    EXPECT_THROW(empty.StateAtTick(0, out), TimelineError);
 }
 
 TEST(ActionDataTest, EventsListAllCoveringClipsInListOrder) {
-    ActionData action = Timeline();
-    const StateAtTick& s = action.StateAtTick(13);
+    const StateAtTick s = Sample(Timeline(), 13);
     ASSERT_EQ(s.Events.size(), 2u);
     EXPECT_EQ(s.Events[0].PlayerEventName, PlayerEventName::Hit);
     EXPECT_EQ(s.Events[1].PlayerEventName, PlayerEventName::Shield);
-    EXPECT_EQ(action.EventTrack.StateAtTick(12).size(), 1u);
+    EXPECT_EQ(Sample(Timeline(), 12).Events.size(), 1u);
 }
 
-TEST(ActionDataTest, NextSampleRefillsTheBuffers) {
-    ActionData action = Timeline();
-    const StateAtTick& first = action.StateAtTick(13);
+TEST(ActionDataTest, EachCallerSamplesIntoItsOwnReusedBuffer) {
+    const ActionData shared = Timeline();
+    StateAtTick first;
+    StateAtTick second;
+    first.Reserve();
+    second.Reserve();
     const auto* eventsBuffer = first.Events.data();
-    action.StateAtTick(5);
-    EXPECT_TRUE(first.Events.empty());
-    action.StateAtTick(12);
+    shared.StateAtTick(13, first);
+    // Another caller sampling the same timeline leaves the first buffer alone.
+    shared.StateAtTick(5, second);
+    EXPECT_EQ(first.Events.size(), 2u);
+    EXPECT_TRUE(second.Events.empty());
+    // The next sample refills the same storage instead of allocating.
+    shared.StateAtTick(12, first);
     ASSERT_EQ(first.Events.size(), 1u);
     EXPECT_EQ(first.Events.data(), eventsBuffer);
-}
-
-TEST(ActionDataTest, CopyHasItsOwnBuffers) {
-    ActionData original = Timeline();
-    ActionData copy = original;
-    const StateAtTick& a = original.StateAtTick(13);
-    copy.StateAtTick(0);
-    EXPECT_EQ(a.Events.size(), 2u);
 }
 
 TEST(ActionDataTest, FirstActiveTickTakesFirstListedClipOfEachHurtingTrack) {

@@ -12,61 +12,12 @@
 #include "simulation/states/WalkState.h"
 #include "simulation/world/Arena.h"
 #include "simulation/world/Game.h"
+#include "tests/simulation/world/BattleFixture.h"
 
 using namespace Velmor;
+using namespace Velmor::Testing;
 
 namespace {
-
-GameDataHolder& Shipped() {
-    static GameDataHolder holder = [] {
-        const char* source = std::getenv("VELMOR_SOURCE_DIR");
-        return FileData::ReadData(std::string(source != nullptr ? source : ".") +
-                                  "/Assets/Multiplayer/Resources/");
-    }();
-    return holder;
-}
-
-FighterLoadout Loadout(std::int32_t id) {
-    FighterLoadout loadout;
-    loadout.Id = id;
-    loadout.HitPoints = 100.0f;
-    loadout.Defense = 20.0f;
-    loadout.LightAttacks = {PlayerAction::Attack1, PlayerAction::Attack2, PlayerAction::Attack3};
-    loadout.HeavyAttacks = {PlayerAction::HeavyAttack1, PlayerAction::HeavyAttack2,
-                            PlayerAction::HeavyAttack3};
-    for (PlayerAction action : loadout.LightAttacks) {
-        loadout.Attacks.push_back({action, true});
-    }
-    for (PlayerAction action : loadout.HeavyAttacks) {
-        loadout.Attacks.push_back({action, true});
-    }
-    return loadout;
-}
-
-GameSetup BattleSetup(std::int32_t length = 63) {
-    GameSetup setup;
-    setup.GameDataHolder = &Shipped();
-    setup.Player1 = Loadout(1);
-    setup.Player2 = Loadout(2);
-    setup.LengthInSeconds = length;
-    return setup;
-}
-
-Gameplay::Frame FrameAt(std::int32_t tick, GameInput p1, GameInput p2) {
-    Gameplay::Frame frame;
-    frame.Time.CurrentTick = tick;
-    p1.Tick = p2.Tick = tick;
-    frame.P1Input = p1;
-    frame.P2Input = p2;
-    return frame;
-}
-
-GameInput Stick(float x, float y) {
-    GameInput input;
-    input.Present = true;
-    input.Axis2D = {x, y};
-    return input;
-}
 
 void Append(std::vector<unsigned char>& out, const void* data, std::size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(data);
@@ -93,15 +44,15 @@ void Dump(const Player& p, std::vector<unsigned char>& out) {
 }  // namespace
 
 TEST(Game, ConstructionPlacesFightersAndArena) {
-    Game game(BattleSetup());
+    Game game(*ShippedBattle());
     EXPECT_EQ(game.LastTick, 0);
     EXPECT_EQ(game.Player1->Position, btVector3(-2.0f, 0.0f, -2.0f));
     EXPECT_EQ(game.Player2->Position, btVector3(2.0f, 0.0f, 2.0f));
     EXPECT_EQ(game.Player1->Rotation, btQuaternion::getIdentity());
-    EXPECT_EQ(game.Player1->Health, 100.0f);
+    EXPECT_EQ(game.Player1->Health, 1000.0f);
     EXPECT_FALSE(game.Ended());
     ASSERT_EQ(game.Arena().Walls().size(), 12u);
-    const CollisionEntity& wall0 = *game.Arena().Walls()[0];
+    const Physics::BoxEntity& wall0 = *game.Arena().Walls()[0];
     EXPECT_NEAR(wall0.Position().x(), -1.8635f, 1e-3f);
     EXPECT_NEAR(wall0.Position().y(), 3.0f, 1e-6f);
     EXPECT_NEAR(wall0.Position().z(), -6.9547f, 1e-3f);
@@ -112,9 +63,9 @@ TEST(Game, ConstructionPlacesFightersAndArena) {
 }
 
 TEST(Game, LengthZeroEndsAtOnceUnlessInfinite) {
-    Game game(BattleSetup(0));
+    Game game(*ShippedBattle(0));
     EXPECT_TRUE(game.Ended());
-    Game infinite(BattleSetup(1));
+    Game infinite(*ShippedBattle(1));
     infinite.Infinite = true;
     infinite.LastTick = 1000;
     EXPECT_EQ(infinite.TicksLeft(), 60);
@@ -167,7 +118,7 @@ TEST(WalkState, SectorsIncludingBorders) {
 }
 
 TEST(Player, TriggersLiveThirteenTicksNewestFirst) {
-    Game game(BattleSetup());
+    Game game(*ShippedBattle());
     GameInput both;
     both.Present = true;
     both.AttackLeft = both.AttackRight = true;
@@ -184,7 +135,7 @@ TEST(Player, TriggersLiveThirteenTicksNewestFirst) {
 }
 
 TEST(Player, AbsentInputKeepsGuardAndStick) {
-    Game game(BattleSetup());
+    Game game(*ShippedBattle());
     game.Tick(FrameAt(1, Stick(0.0f, 1.0f), GameInput{}));
     GameInput absent = Stick(1.0f, 0.0f);
     absent.Present = false;
@@ -195,8 +146,8 @@ TEST(Player, AbsentInputKeepsGuardAndStick) {
 }
 
 TEST(Game, ScriptedWorldsStayByteIdentical) {
-    Game a(BattleSetup());
-    Game b(BattleSetup());
+    Game a(*ShippedBattle());
+    Game b(*ShippedBattle());
     std::vector<unsigned char> dumpA, dumpB;
     for (std::int32_t tick = 1; tick <= 300; ++tick) {
         GameInput p1 = Stick(std::sin(tick * 0.05f), 1.0f);
