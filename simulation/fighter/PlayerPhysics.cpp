@@ -1,7 +1,6 @@
 // The fighter's collision side: set-up, collider placement, push-out and the hit handler.
 #include <cmath>
 
-#include "core/math/ExtendMath.h"
 #include "simulation/content/GameDataHolder.h"
 #include "simulation/fighter/Player.h"
 #include "simulation/states/AttackState.h"
@@ -102,16 +101,11 @@ void Player::ResolvePhysics() {
                 correction += contact.Normal * contact.Depth;
                 continue;
             }
-            // Each fighter moves half the overlap away from the other. Bodies on top of
-            // each other have no side to go to: the slots pick opposite sides.
-            float side = contact.Normal.dot(Position - contact.Position);
-            if (side == 0.0f) {
-                side = contact.Normal.dot(Position - Rival->Position);
-            }
-            if (side == 0.0f) {
-                side = this == Game->Player1.get() ? 1.0f : -1.0f;
-            }
-            correction += ExtendMath::Sign(side) * contact.Normal * (contact.Depth * 0.5f);
+            // Each fighter moves half the overlap away from the other. The adapter's normal
+            // already points towards this fighter (mirrored for the rival), which is the side
+            // normal . (Position - contact) picks; taken as given it also parts bodies whose
+            // centres (nearly) coincide, where that dot product is rounding noise.
+            correction += contact.Normal * (contact.Depth * 0.5f);
         }
     }
     correction.setY(0.0f);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -145,22 +147,53 @@ TEST(Player, AbsentInputKeepsGuardAndStick) {
     EXPECT_TRUE(game.Player1->Triggers().empty());
 }
 
-TEST(Game, ScriptedWorldsStayByteIdentical) {
+// Player 1 circles, dashes every way and guards; player 2 strafes, dashes and guards late.
+void Script(std::int32_t tick, GameInput& p1, GameInput& p2) {
+    static constexpr PlayerAction dashes[] = {PlayerAction::DashLeft, PlayerAction::DashBackward,
+                                              PlayerAction::DashRight, PlayerAction::DashForward};
+    p1 = Stick(std::sin(static_cast<float>(tick) * 0.05f), 1.0f);
+    p2 = Stick(-1.0f, 0.2f);
+    if (tick % 40 == 0) {
+        p1.MoveAction = dashes[(tick / 40) % 4];
+    }
+    if (tick % 55 == 0) {
+        p2.MoveAction = PlayerAction::DashRight;
+    }
+    if (tick > 150 && tick <= 200) {
+        p1 = Stick(0.0f, 0.0f);
+        p1.Hold = true;
+    }
+    if (tick > 200 && tick <= 360) {
+        // Backs away into the wall.
+        p1 = Stick(0.0f, -1.0f);
+    }
+    if (tick > 360 && tick <= 380) {
+        p1 = Stick(0.0f, 0.0f);
+    }
+    if (tick > 400) {
+        p2 = Stick(0.0f, 0.0f);
+        p2.Hold = true;
+    }
+}
+
+TEST(Game, ScriptedWorldsFromShippedContentStayByteIdentical) {
     Game a(*ShippedBattle());
     Game b(*ShippedBattle());
+    std::set<PlayerStateName> visited1, visited2;
+    float turned1 = 0.0f;
+    float farthest1 = 0.0f;
     std::vector<unsigned char> dumpA, dumpB;
-    for (std::int32_t tick = 1; tick <= 300; ++tick) {
-        GameInput p1 = Stick(std::sin(tick * 0.05f), 1.0f);
-        GameInput p2 = Stick(-1.0f, 0.2f);
-        if (tick % 40 == 0) {
-            p1.MoveAction = PlayerAction::DashLeft;
-        }
-        if (tick > 200) {
-            p2 = Stick(0.0f, 0.0f);
-            p2.Hold = true;
-        }
+    for (std::int32_t tick = 1; tick <= 480; ++tick) {
+        GameInput p1, p2;
+        Script(tick, p1, p2);
+        const btQuaternion before = a.Player1->Rotation;
         a.Tick(FrameAt(tick, p1, p2));
         b.Tick(FrameAt(tick, p1, p2));
+        turned1 += before.angleShortestPath(a.Player1->Rotation);
+        visited1.insert(a.Player1->CurrentState->Name);
+        farthest1 =
+            std::max(farthest1, btVector3(a.Player1->Position.x(), 0, a.Player1->Position.z()).length());
+        visited2.insert(a.Player2->CurrentState->Name);
         dumpA.clear();
         dumpB.clear();
         Dump(*a.Player1, dumpA);
@@ -169,10 +202,25 @@ TEST(Game, ScriptedWorldsStayByteIdentical) {
         Dump(*b.Player2, dumpB);
         ASSERT_EQ(dumpA, dumpB) << "tick " << tick;
         for (const Player* p : {a.Player1.get(), a.Player2.get()}) {
-            ASSERT_FALSE(std::isnan(p->Position.x()) || std::isnan(p->Position.z())) << tick;
+            ASSERT_TRUE(std::isfinite(p->Position.x()) && std::isfinite(p->Position.z())) << tick;
+            // The walls keep the body inside the arena (a little slack for the push-out lag).
             ASSERT_LE(btVector3(p->Position.x(), 0, p->Position.z()).length(), Game::ArenaRadius + 0.05f)
                 << tick;
+            ASSERT_EQ(p->Position.y(), p->floorY) << tick;
         }
     }
+    for (PlayerStateName name : {PlayerStateName::Walk, PlayerStateName::Dash, PlayerStateName::BlockStart,
+                                 PlayerStateName::Block, PlayerStateName::Idle}) {
+        EXPECT_TRUE(visited1.count(name)) << EnumName(name);
+    }
+    EXPECT_TRUE(visited2.count(PlayerStateName::Dash));
+    // Player 1 reached the wall and was held there.
+    EXPECT_GT(farthest1, Game::ArenaRadius - a.Player1->BodyRadius() - 0.05f);
     EXPECT_TRUE(a.Player2->IsBlock());
+    // Circling the rival keeps turning towards it.
+    EXPECT_GT(turned1, 1.0f);
+    const btVector3 toRival = (a.Player2->Position - a.Player1->Position).normalized();
+    EXPECT_GT(a.Player1->Forward().dot(toRival), 0.9f);
+    EXPECT_FALSE(a.Ended());
+    EXPECT_EQ(a.TicksLeft(), a.TotalTicks() - 480);
 }
