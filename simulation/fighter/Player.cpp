@@ -4,11 +4,14 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "core/Log.h"
 #include "core/math/ExtendMath.h"
 #include "core/math/ExtendQuaternion.h"
 #include "core/math/ExtendVector.h"
 #include "records/UserData.h"
 #include "simulation/content/GameDataHolder.h"
+#include "simulation/modifiers/BleedingModifier.h"
+#include "simulation/projectiles/EmissionsManager.h"
 #include "simulation/states/AttackState.h"
 #include "simulation/states/BlockStartState.h"
 #include "simulation/states/BlockState.h"
@@ -34,6 +37,7 @@ namespace Velmor {
 namespace {
 
 constexpr std::size_t MaxTriggers = 5;
+constexpr std::size_t MaxModifiers = 1;
 constexpr float QuarterTurn = 0.7853982f;  // 45 degrees
 constexpr float KnockDownDeadFactor = 0.2f;
 
@@ -99,9 +103,13 @@ Player::Player(Velmor::Game& game, std::shared_ptr<const Velmor::UserData> data)
       grabWhiffState(std::make_unique<GrabWhiffState>()),
       grabTechState(std::make_unique<GrabTechState>()),
       knockDownDeadState(std::make_unique<KnockDownDeadState>()),
+      bleedingModifier(std::make_unique<BleedingModifier>()),
+      EmissionsManager(std::make_unique<Velmor::EmissionsManager>(*this)),
       userData(std::move(data)) {
     const Velmor::UserData& record = CheckedRecord(userData);
     triggers.reserve(MaxTriggers);
+    Modifiers.reserve(MaxModifiers);
+    toRemoveModifier.reserve(MaxModifiers);
     Game = &game;
     Id = record.Id;
     Health = TotalHealth = record.MechData->HitPoints;
@@ -156,7 +164,67 @@ void Player::Tick(const Gameplay::GameTime& time, const GameInput& input, const 
         ManageState();
         CurrentState->Tick();
     }
+    ManagerModifiers();
     RaiseHitEvents(time);
+    ManageEmissions(time);
+}
+
+void Player::ManagerModifiers() {
+    toRemoveModifier.clear();
+    for (Modifier* modifier : Modifiers) {
+        Log::Debug("ticking modifier");
+        modifier->Tick();
+        if (modifier->Finished) {
+            toRemoveModifier.push_back(modifier);
+        }
+    }
+    for (Modifier* modifier : toRemoveModifier) {
+        std::erase(Modifiers, modifier);
+    }
+}
+
+void Player::ManageEmissions(const Gameplay::GameTime& time) {
+    for (const Simulation::EmissionData& emission : CurrentState->Emissions()) {
+        EmissionsManager->Add(time, emission);
+    }
+    EmissionsManager->Tick(time);
+    const std::vector<PlayerEventData>& emissionEvents = EmissionsManager->Events();
+    std::vector<PlayerEventData>& events = CurrentState->Events();
+    events.insert(events.end(), emissionEvents.begin(), emissionEvents.end());
+}
+
+void Player::StartBleeding(float energyPerSecond, std::int32_t duration) {
+    const bool running = std::any_of(Modifiers.begin(), Modifiers.end(), [](const Modifier* m) {
+        return dynamic_cast<const BleedingModifier*>(m) != nullptr;
+    });
+    if (running) {
+        return;
+    }
+    bleedingModifier->Initialize(*this);
+    bleedingModifier->PreInitialize(energyPerSecond, duration);
+    bleedingModifier->Enter();
+    Modifiers.push_back(bleedingModifier.get());
+}
+
+void Player::SyncModifiers(const std::vector<ModifierSnapshot>& snapshots) {
+    for (const ModifierSnapshot& snapshot : snapshots) {
+        if (snapshot.Name != PlayerModifierName::Bleeding) {
+            const std::string_view name = EnumName(snapshot.Name);
+            throw std::invalid_argument("Unknown modifier: " +
+                                        (name.empty()
+                                             ? std::to_string(static_cast<std::int32_t>(snapshot.Name))
+                                             : std::string(name)));
+        }
+    }
+    Modifiers.clear();
+    for (const ModifierSnapshot& snapshot : snapshots) {
+        // Restored onto this fighter even if it never bled before.
+        bleedingModifier->Initialize(*this);
+        bleedingModifier->SyncSnapshot(snapshot);
+        if (std::find(Modifiers.begin(), Modifiers.end(), bleedingModifier.get()) == Modifiers.end()) {
+            Modifiers.push_back(bleedingModifier.get());
+        }
+    }
 }
 
 void Player::RaiseHitEvents(const Gameplay::GameTime& time) {
@@ -565,7 +633,10 @@ bool Player::CanComboBy(TriggerType trigger) const {
 }
 
 bool Player::CanAttack(TriggerType trigger) const {
-    // Live grenades arrive with the projectiles; until then a ranged attack is never held back.
+    // One grenade at a time: none while the last one still flies, lies or blasts.
+    if (trigger == TriggerType::AttackRanged && EmissionsManager->HasActiveGrenade()) {
+        return false;
+    }
     if (CurrentState == nullptr || CurrentState->Finished) {
         return true;
     }
@@ -716,6 +787,11 @@ bool Player::CheckHit() {
 bool Player::IsHitboxActive(Velmor::Hitbox hitbox) const {
     const auto index = static_cast<std::size_t>(hitbox);
     return index < ActiveHitboxes.size() && ActiveHitboxes[index];
+}
+
+const AttackData* Player::FindAttackData(PlayerAction action) const {
+    const auto entry = attackDataByPlayerAction.find(action);
+    return entry == attackDataByPlayerAction.end() ? nullptr : &entry->second;
 }
 
 const AttackData& Player::AttackDataFor(PlayerAction action) const {

@@ -22,6 +22,7 @@
 #include "simulation/fighter/IHitter.h"
 #include "simulation/fighter/InputHolder.h"
 #include "simulation/fighter/Trigger.h"
+#include "simulation/modifiers/ModifierSnapshot.h"
 #include "simulation/physics/CollisionPair.h"
 #include "simulation/world/RandomTickValues.h"
 
@@ -52,6 +53,9 @@ class GrabState;
 class GrabReceiveState;
 class GrabWhiffState;
 class GrabTechState;
+class Modifier;
+class BleedingModifier;
+class EmissionsManager;
 
 // One simulated fighter: turns each tick's input into triggers, selects and steps its state,
 // carries its colliders and applies the hits it takes.
@@ -145,10 +149,23 @@ public:
     std::unique_ptr<GrabTechState> grabTechState;
     std::unique_ptr<KnockDownDeadState> knockDownDeadState;
 
+    // Timed modifiers: the running ones in start order, and the one bleeding object.
+    std::vector<Modifier*> Modifiers;
+    std::unique_ptr<BleedingModifier> bleedingModifier;
+    // The fighter's projectiles.
+    std::unique_ptr<Velmor::EmissionsManager> EmissionsManager;
+
     void Tick(const Gameplay::GameTime& time, const GameInput& input, const RandomTickValues& random);
     void StartState(State& state);
     // Records this tick's visual state; the visual history arrives with the snapshots.
     void ManageStateTick() {}
+
+    // Starts bleeding unless it already runs.
+    void StartBleeding(float energyPerSecond, std::int32_t duration);
+    // Replaces the running modifiers with restored ones, each owned by this fighter. The whole
+    // list is checked first: an unknown name throws std::invalid_argument("Unknown modifier: "
+    // + name) and changes nothing.
+    void SyncModifiers(const std::vector<ModifierSnapshot>& snapshots);
 
     // Input and triggers.
     void SetInputFor(Trigger trigger, std::int32_t ticks);
@@ -237,6 +254,8 @@ public:
     }
     // The attack table entry; throws for an action the fighter has no attack for.
     const AttackData& AttackDataFor(PlayerAction action) const;
+    // The attack table entry, or null.
+    const AttackData* FindAttackData(PlayerAction action) const;
     const btVector3& TotalCorrection() const { return totalCorrection; }
     FighterBody* Body() const { return body.get(); }
 
@@ -255,6 +274,8 @@ private:
     void ManageState();
     void SelectState();
     void RaiseHitEvents(const Gameplay::GameTime& time);
+    void ManagerModifiers();
+    void ManageEmissions(const Gameplay::GameTime& time);
     bool IsStateFinishedOrMissing() const;
     void SetHealth(Velmor::Player& player, float health);
     void OnHitVolumeTouch(Velmor::Hitbox hitbox, const Physics::CollisionPair& pair);
@@ -265,6 +286,8 @@ private:
     std::vector<PlayerAction> heavyAttacks;
     std::vector<PlayerAction> rangedAttacks;
     std::vector<Trigger> triggers;
+    // Scratch list of the modifiers that finished this tick.
+    std::vector<Modifier*> toRemoveModifier;
     std::vector<WeaponHitter> hitters;
     std::map<PlayerAction, AttackData> attackDataByPlayerAction;
     InputHolder inputHolder;

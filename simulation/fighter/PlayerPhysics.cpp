@@ -3,6 +3,7 @@
 
 #include "simulation/content/GameDataHolder.h"
 #include "simulation/fighter/Player.h"
+#include "simulation/projectiles/EmissionsManager.h"
 #include "simulation/states/AttackState.h"
 #include "simulation/states/StuntStateBase.h"
 #include "simulation/timeline/ActionData.h"
@@ -28,6 +29,7 @@ void Player::SetupPhysics(Physics::CollisionSpace& attackSpace, Physics::Collisi
                 OnHitVolumeTouch(hitbox, pair);
             });
     }
+    EmissionsManager->SetupPhysics(attackSpace);
     const btVector3 from = Position + btVector3(0.0f, 10.0f, 0.0f);
     const btVector3 to = Position - btVector3(0.0f, 10.0f, 0.0f);
     if (const auto hit = moveSpace.RayCast(from, to, RayCastFilter)) {
@@ -80,6 +82,7 @@ void Player::UpdateColliders() {
     if (body->RightWeaponCollider.Active()) {
         body->RightWeaponCollider.UpdateCollider();
     }
+    EmissionsManager->UpdateColliders();
 }
 
 void Player::ResolvePhysics() {

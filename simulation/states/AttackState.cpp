@@ -1,5 +1,7 @@
 #include "simulation/states/AttackState.h"
 
+#include <algorithm>
+
 #include "simulation/fighter/Player.h"
 #include "simulation/timeline/ActionData.h"
 
@@ -30,6 +32,33 @@ bool AttackState::CanCancelBy(TriggerType trigger) const {
         return Player->IsHeavy(PlayerAction);
     }
     return false;
+}
+
+bool AttackState::IsRecovering() const {
+    const ActionData& data = CurrentActionData();
+    bool any = false;
+    std::int32_t lastActive = 0;
+    const auto consider = [&](const auto& track) {
+        if (!track.Clips.empty()) {
+            lastActive = any ? std::max(lastActive, track.Clips.front().Out) : track.Clips.front().Out;
+            any = true;
+        }
+    };
+    consider(data.LeftHitboxActiveTrack);
+    consider(data.RightHitboxActiveTrack);
+    consider(data.EmissionTrack);
+    if (!any) {
+        return false;
+    }
+    const auto& window = data.InterruptibleTrack.Clips;
+    const std::int32_t recoveryEnd = window.empty() ? data.Length - 1 : window.front().In;
+    const std::int32_t tick = elapsedTick();
+    return lastActive < tick && tick < recoveryEnd;
+}
+
+void AttackState::Initialize(Velmor::Player& player) {
+    StateWithPlayerAction::Initialize(player);
+    Data = &CurrentActionData().AttackData;
 }
 
 StateSnapshot AttackState::Snapshot() const {

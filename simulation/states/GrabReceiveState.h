@@ -1,18 +1,24 @@
 #pragma once
 
 #include "simulation/fighter/IHitter.h"
-#include "simulation/states/TimelineState.h"
+#include "simulation/states/StateWithPlayerAction.h"
 
 namespace Velmor {
 
-// Being grabbed: only the grab itself can hit.
-class GrabReceiveState : public TimelineState {
+// Being grabbed: follows the timeline's root motion, held at most HoldDistance in front of the
+// grabber, turned towards it. Only the grab itself can hit.
+class GrabReceiveState : public StateWithPlayerAction {
 public:
-    GrabReceiveState() : TimelineState(PlayerStateName::GrabReceive, PlayerAction::GrabReceive) {}
+    static constexpr float HoldDistance = 1.6f;
+
+    GrabReceiveState() : StateWithPlayerAction(PlayerStateName::GrabReceive, PlayerAction::GrabReceive) {}
 
     bool CanGetHitWith(const IHitter& hitter) const override {
         return hitter.GetPlayerAction() == PlayerAction::Grab;
     }
+
+protected:
+    void _Tick() override;
 };
 
 }  // namespace Velmor

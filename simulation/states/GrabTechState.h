@@ -1,13 +1,17 @@
 #pragma once
 
-#include "simulation/states/TimelineState.h"
+#include "simulation/states/StateWithPlayerAction.h"
 
 namespace Velmor {
 
-// A grab broken by the rival.
-class GrabTechState : public TimelineState {
+// A grab broken by the rival (or both grabbing at once): slides straight back by the
+// timeline's root-motion length, without turning.
+class GrabTechState : public StateWithPlayerAction {
 public:
-    GrabTechState() : TimelineState(PlayerStateName::GrabTech, PlayerAction::GrabTech) {}
+    GrabTechState() : StateWithPlayerAction(PlayerStateName::GrabTech, PlayerAction::GrabTech) {}
+
+protected:
+    void _Tick() override;
 };
 
 }  // namespace Velmor

@@ -4,7 +4,7 @@
 
 namespace Velmor {
 
-// A grab that missed.
+// A grab that missed: plays its timeline in place, neither moving nor turning.
 class GrabWhiffState : public TimelineState {
 public:
     GrabWhiffState() : TimelineState(PlayerStateName::GrabWhiff, PlayerAction::GrabWhiff) {}

@@ -2,34 +2,31 @@
 
 #include <LinearMath/btVector3.h>
 
-#include "simulation/states/TimelineState.h"
+#include "simulation/states/StateWithPlayerAction.h"
 
 namespace Velmor {
 
-// Knocked to the floor; cannot be hit.
-class KnockDownState : public TimelineState {
+// Knocked to the floor: faces the rival at once and slides straight away from it by the
+// timeline's root motion scaled by the knock-back. Cannot be hit.
+class KnockDownState : public StateWithPlayerAction {
 public:
     KnockDownState() : KnockDownState(PlayerStateName::KnockDown, PlayerAction::KnockDown) {}
 
     void PreInitialize(float factor) { knockBackFactor = factor; }
     float KnockBackFactor() const { return knockBackFactor; }
+    const btVector3& Direction() const { return direction; }
 
     bool CanGetHitWith(const IHitter&) const override { return false; }
-    StateSnapshot Snapshot() const override {
-        StateSnapshot snapshot = TimelineState::Snapshot();
-        snapshot.Direction = direction;
-        snapshot.KnockBackFactor = knockBackFactor;
-        return snapshot;
-    }
-    void SyncSnapshot(const StateSnapshot& snapshot) override {
-        TimelineState::SyncSnapshot(snapshot);
-        direction = snapshot.Direction;
-        knockBackFactor = snapshot.KnockBackFactor;
-    }
+    StateSnapshot Snapshot() const override;
+    void SyncSnapshot(const StateSnapshot& snapshot) override;
+    void Enter() override;
 
 protected:
-    KnockDownState(PlayerStateName name, Velmor::PlayerAction action) : TimelineState(name, action) {}
+    KnockDownState(PlayerStateName name, Velmor::PlayerAction action) : StateWithPlayerAction(name, action) {}
 
+    void _Tick() override;
+
+    // Horizontal, unit length: the way the fighter is thrown.
     btVector3 direction{0.0f, 0.0f, 0.0f};
     float knockBackFactor = 1.0f;
 };

@@ -4,44 +4,28 @@
 
 namespace Velmor {
 
-// Base of the block and hit stuns: lasts its duration in ticks, whatever its timeline's length.
+// Base of the block and hit stuns: lasts its duration in ticks, whatever its timeline's length,
+// and pushes the fighter away from the rival without turning it.
 class StuntStateBase : public StateWithPlayerAction {
 public:
+    // A stun of at least this many ticks pushes by its timeline's root motion, else evenly.
+    static constexpr std::int32_t LongStunTicks = 10;
+
     using StateWithPlayerAction::StateWithPlayerAction;
 
     void PreInitialize(std::int32_t duration, float pushBackFactor,
-                       Velmor::PlayerAction hitTakenPlayerAction) {
-        this->duration = duration;
-        this->pushBackFactor = pushBackFactor;
-        this->hitTakenPlayerAction = hitTakenPlayerAction;
-        totalLength = 0.0f;
-    }
+                       Velmor::PlayerAction hitTakenPlayerAction);
 
     std::int32_t Duration() const { return duration; }
     float PushBackFactor() const { return pushBackFactor; }
     Velmor::PlayerAction HitTakenPlayerAction() const { return hitTakenPlayerAction; }
+    float TotalLength() const { return totalLength; }
 
-    StateSnapshot Snapshot() const override {
-        StateSnapshot snapshot = StateWithPlayerAction::Snapshot();
-        snapshot.Duration = duration;
-        snapshot.PushBackFactor = pushBackFactor;
-        snapshot.HitTakenPlayerAction = hitTakenPlayerAction;
-        return snapshot;
-    }
-    void SyncSnapshot(const StateSnapshot& snapshot) override {
-        StateWithPlayerAction::SyncSnapshot(snapshot);
-        duration = snapshot.Duration;
-        pushBackFactor = snapshot.PushBackFactor;
-        hitTakenPlayerAction = snapshot.HitTakenPlayerAction;
-    }
+    StateSnapshot Snapshot() const override;
+    void SyncSnapshot(const StateSnapshot& snapshot) override;
 
 protected:
-    void _Tick() override {
-        StateWithPlayerAction::_Tick();
-        if (elapsedTick() > duration) {
-            Exit();
-        }
-    }
+    void _Tick() override;
 
     std::int32_t duration = 16;
     float pushBackFactor = 0.2f;

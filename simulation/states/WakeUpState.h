@@ -4,7 +4,7 @@
 
 namespace Velmor {
 
-// Getting up after a knock-down; cannot be hit.
+// Getting up after a knock-down: plays its timeline in place and cannot be hit.
 class WakeUpState : public TimelineState {
 public:
     WakeUpState() : TimelineState(PlayerStateName::WakeUp, PlayerAction::WakeUp) {}

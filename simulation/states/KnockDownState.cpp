@@ -1,0 +1,47 @@
+#include "simulation/states/KnockDownState.h"
+
+#include "core/math/ExtendQuaternion.h"
+#include "core/math/ExtendVector.h"
+#include "simulation/fighter/Player.h"
+
+namespace Velmor {
+
+StateSnapshot KnockDownState::Snapshot() const {
+    StateSnapshot snapshot = StateWithPlayerAction::Snapshot();
+    snapshot.Direction = direction;
+    snapshot.KnockBackFactor = knockBackFactor;
+    return snapshot;
+}
+
+void KnockDownState::SyncSnapshot(const StateSnapshot& snapshot) {
+    StateWithPlayerAction::SyncSnapshot(snapshot);
+    direction = snapshot.Direction;
+    knockBackFactor = snapshot.KnockBackFactor;
+}
+
+void KnockDownState::Enter() {
+    StateWithPlayerAction::Enter();
+    if (Player->Rival == nullptr) {
+        direction = ExtendVector3::Zero();
+        return;
+    }
+    btVector3 away = Player->Position - Player->Rival->Position;
+    away.setY(0.0f);
+    // On top of each other there is no way to be thrown: no slide and the facing stays.
+    direction = ExtendVector3::Normalized(away);
+    if (!direction.isZero()) {
+        Player->Rotation = ExtendQuaternion::LookRotation(-direction);
+    }
+}
+
+void KnockDownState::_Tick() {
+    if (IsInTransition()) {
+        Exit();
+        return;
+    }
+    StateWithPlayerAction::_Tick();
+    Player->Position += direction * (DeltaPosition().length() * knockBackFactor);
+    Player->RotatePlayerTowardsLock(Player::RotationSpeed);
+}
+
+}  // namespace Velmor
