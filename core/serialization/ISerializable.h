@@ -12,6 +12,9 @@ public:
     virtual ~ISerializable() = default;
     virtual void Serialize(Serializer& serializer) const = 0;
     virtual void Deserialize(Deserializer& deserializer) = 0;
+
+    // No state of its own: lets the value records default their comparison.
+    bool operator==(const ISerializable&) const = default;
 };
 
 }  // namespace Velmor::Serialization

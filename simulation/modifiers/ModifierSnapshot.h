@@ -6,21 +6,36 @@
 
 namespace Velmor {
 
+namespace Serialization {
+class Serializer;
+class Deserializer;
+}  // namespace Serialization
+
 // The bleeding modifier's own numbers.
 struct BleedingSnapshot {
     float EnergyPerSecond = 0.0f;
     std::int32_t Duration = 0;
 
+    // A form of its own (EnergyPerSecond, Duration) that no fighter snapshot writes.
+    void Serialize(Serialization::Serializer& serializer) const;
+    void Deserialize(Serialization::Deserializer& deserializer);
+
     bool operator==(const BleedingSnapshot&) const = default;
 };
 
-// One running modifier of a fighter's snapshot.
+// One running modifier of a fighter's snapshot. Its binary form (13 bytes) holds the name, both
+// start ticks and the finished flag; the bleeding numbers survive only in memory.
 struct ModifierSnapshot {
+    static constexpr int SizeInBytes = 13;
+
     PlayerModifierName Name = PlayerModifierName::Bleeding;
     std::int32_t StartTick = 0;
     std::int32_t OriginalStartTick = 0;
     bool Finished = false;
     Velmor::BleedingSnapshot BleedingSnapshot;
+
+    void Serialize(Serialization::Serializer& serializer) const;
+    void Deserialize(Serialization::Deserializer& deserializer);
 
     bool operator==(const ModifierSnapshot&) const = default;
 };

@@ -9,6 +9,11 @@
 
 namespace Velmor {
 
+namespace Serialization {
+class Serializer;
+class Deserializer;
+}  // namespace Serialization
+
 // A fighter state's part of the fighter's snapshot. Each state class writes the fields it
 // owns; the rest stay zero, false or the zero vector.
 struct StateSnapshot {
@@ -26,6 +31,18 @@ struct StateSnapshot {
     bool Succeeded = false;
     bool RotatePlayerTowardsLock = false;
     btVector3 RivalPositionOnStart{0.0f, 0.0f, 0.0f};
+
+    // The stun states, the only ones that carry Duration, PushBackFactor and HitTakenPlayerAction
+    // on the wire.
+    bool IsStuntStateBase() const {
+        return Name == PlayerStateName::BlockStun || Name == PlayerStateName::HitStun;
+    }
+    bool IsStateWithPlayerAction() const { return true; }
+
+    // The binary form: five common fields, then the tail of the record's Name. The tail of
+    // every other name is empty, so its other fields read back as zero.
+    void Serialize(Serialization::Serializer& serializer) const;
+    void Deserialize(Serialization::Deserializer& deserializer);
 
     bool operator==(const StateSnapshot&) const = default;
 };

@@ -72,7 +72,10 @@ void Game::Tick(const Gameplay::Frame& frame, bool) {
 }
 
 GameState Game::State() const {
-    return GameState{LastTick, Ended()};
+    GameState state;
+    state.Tick = LastTick;
+    state.Ended = Ended();
+    return state;
 }
 
 void Game::SyncState(const GameState&, const Gameplay::GameTime& time) {

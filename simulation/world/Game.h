@@ -9,7 +9,7 @@
 #include "core/gameplay/GameTime.h"
 #include "simulation/fighter/Event.h"
 #include "simulation/fighter/InputHolder.h"
-#include "simulation/world/GameState.h"
+#include "simulation/snapshots/GameState.h"
 #include "simulation/world/RandomTickValues.h"
 
 namespace Velmor {

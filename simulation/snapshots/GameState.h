@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/serialization/ISerializable.h"
+#include "simulation/snapshots/PlayerSnapshot.h"
+
+namespace Velmor {
+
+// The whole world at one tick: what rollback saves, the game server sends and replays store.
+struct GameState : Serialization::ISerializable {
+    std::int32_t Tick = 0;
+    bool Ended = false;
+    PlayerSnapshot Player1;
+    PlayerSnapshot Player2;
+
+    void Serialize(Serialization::Serializer& serializer) const override;
+    void Deserialize(Serialization::Deserializer& deserializer) override;
+
+    bool operator==(const GameState&) const = default;
+};
+
+}  // namespace Velmor

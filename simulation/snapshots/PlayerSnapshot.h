@@ -1,0 +1,58 @@
+#pragma once
+
+#include <LinearMath/btQuaternion.h>
+#include <LinearMath/btVector3.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "core/math/Vector2.h"
+#include "core/serialization/ISerializable.h"
+#include "simulation/modifiers/ModifierSnapshot.h"
+#include "simulation/projectiles/EmissionSnapshot.h"
+#include "simulation/snapshots/PlayerMemory.h"
+#include "simulation/snapshots/TriggerSnapshot.h"
+#include "simulation/states/StateSnapshot.h"
+
+namespace Velmor {
+
+// A fighter's whole simulated state at one tick. The game server sends the same record and
+// replays store it, so its binary form is fixed to the bit.
+struct PlayerSnapshot : Serialization::ISerializable {
+    // The hit-volume flags a restore needs (Left, Right, Hitbox1, Hitbox2).
+    static constexpr std::size_t HitboxCount = 4;
+
+    std::int32_t Id = 0;
+    btVector3 Position{0.0f, 0.0f, 0.0f};
+    btQuaternion Rotation{0.0f, 0.0f, 0.0f, 0.0f};
+    float Health = 0.0f;
+    float LastHitDamage = 0.0f;
+    bool AlreadyHit = false;
+    std::vector<EmissionSnapshot> Emissions;
+    // Most recent first, as the fighter keeps them.
+    std::vector<TriggerSnapshot> Triggers;
+    // A list, as read from the wire; a restore needs at least four.
+    std::vector<bool> ActiveHitboxes;
+    std::int32_t FreezeFrameLeft = 0;
+    bool Holding = false;
+    Vector2 InputAxis2D;
+    StateSnapshot State;
+    std::vector<ModifierSnapshot> Modifiers;
+    // Set by the fighter's own Snapshot(); never written, so absent after Deserialize. Not part
+    // of the snapshot's value (not compared).
+    std::optional<PlayerMemory> Memory;
+
+    // A fighter at the start: full 100 health, identity rotation, idle.
+    static PlayerSnapshot EmptySnapshot();
+
+    // Counts travel as 8 bits: a list longer than 255 cannot be written and throws
+    // SerializationError rather than wrapping the count.
+    void Serialize(Serialization::Serializer& serializer) const override;
+    // Starts from an empty record and fresh lists.
+    void Deserialize(Serialization::Deserializer& deserializer) override;
+
+    bool operator==(const PlayerSnapshot& other) const;
+};
+
+}  // namespace Velmor
