@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/gameplay/GameInput.h"
-#include "simulation/world/GameState.h"
+#include "simulation/snapshots/GameState.h"
 
 namespace Velmor {
 class BattleData;
