@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/RingBuffer.h"
 #include "core/gameplay/GameInput.h"
 #include "core/gameplay/GameTime.h"
 #include "core/gameplay/Hitbox.h"
@@ -22,8 +23,10 @@
 #include "simulation/fighter/IHitter.h"
 #include "simulation/fighter/InputHolder.h"
 #include "simulation/fighter/Trigger.h"
+#include "simulation/fighter/VisualState.h"
 #include "simulation/modifiers/ModifierSnapshot.h"
 #include "simulation/physics/CollisionPair.h"
+#include "simulation/snapshots/PlayerSnapshot.h"
 #include "simulation/world/RandomTickValues.h"
 
 namespace Velmor {
@@ -157,8 +160,25 @@ public:
 
     void Tick(const Gameplay::GameTime& time, const GameInput& input, const RandomTickValues& random);
     void StartState(State& state);
-    // Records this tick's visual state; the visual history arrives with the snapshots.
-    void ManageStateTick() {}
+
+    // Snapshots and the visual history.
+    using VisualState = Velmor::VisualState;
+    using VisualStateTransform = Velmor::VisualStateTransform;
+    static constexpr std::size_t StateHistoryCapacity = 20;
+    // The newest recorded ticks, newest first. The records belong to the fighter's pool.
+    RingBuffer<VisualState*> StateHistory{StateHistoryCapacity};
+    // The whole simulated fighter; the lists are new, so the snapshot stays as it is.
+    PlayerSnapshot Snapshot() const;
+    // Puts the fighter back as the snapshot says; no state Exit or Enter runs. Throws
+    // std::invalid_argument for a state or modifier name it has no object for (a snapshot
+    // checked by GameStateValidator never has one).
+    void SyncSnapshot(const PlayerSnapshot& snapshot, const Gameplay::GameTime& time);
+    State& SyncStateSnapshot(const StateSnapshot& snapshot);
+    void readTriggers(const std::vector<TriggerSnapshot>& snapshots);
+    // Records this tick's visual state; called by the world at the end of every tick.
+    void ManageStateTick();
+    // A restored snapshot carried health at or below 0; never cleared.
+    bool ConfirmedDead() const { return confirmedDead; }
 
     // Starts bleeding unless it already runs.
     void StartBleeding(float energyPerSecond, std::int32_t duration);
@@ -279,6 +299,11 @@ private:
     bool IsStateFinishedOrMissing() const;
     void SetHealth(Velmor::Player& player, float health);
     void OnHitVolumeTouch(Velmor::Hitbox hitbox, const Physics::CollisionPair& pair);
+    VisualState* getFromPool();
+    void returnToPool(VisualState* record);
+    static VisualStateTransform toVisualState(const TransformTree& node);
+    // The nodes whose local transforms a running attack sets.
+    std::array<TransformTree*, 7> AttackNodes() const;
 
     std::shared_ptr<const Velmor::UserData> userData;
     float defense = 0.0f;
@@ -295,6 +320,11 @@ private:
     std::unique_ptr<FighterBody> body;
     float bodyRadius = 0.0f;
     btVector3 totalCorrection{0.0f, 0.0f, 0.0f};
+    // Every visual-state record the fighter made; the pool holds the spare ones.
+    std::vector<std::unique_ptr<VisualState>> visualStates;
+    std::vector<VisualState*> visualStatePool;
+    std::int64_t lastSyncedSnapshotTime = -1;
+    bool confirmedDead = false;
 };
 
 }  // namespace Velmor

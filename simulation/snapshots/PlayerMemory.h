@@ -1,20 +1,26 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "simulation/fighter/Hit.h"
+#include "simulation/timeline/Transform.h"
 
 namespace Velmor {
 
 // What a fighter's next ticks read besides its snapshot's own fields: the combo count, the
-// invincible-hit tick and the full hit records (a later state choice reads the action of the
-// last hit taken). Kept by in-memory snapshots only, so that a rollback continues exactly as
-// the straight run did; a snapshot read from bytes has none and restores without it.
+// invincible-hit tick, the full hit records (a later state choice reads the action of the
+// last hit taken) and the local transforms the running attack gave the hand, hurtbox and
+// hitbox nodes (the next tick's collider update starts from them). Kept by in-memory snapshots only, so that
+// a rollback continues exactly as the straight run did; a snapshot read from bytes has none and restores
+// without it.
 struct PlayerMemory {
     std::int32_t CurrentCombo = 0;
     std::int32_t LastInvincibleHitTick = 0;
     Hit LastHit;
     Hit LastHitTaken;
+    // Hurtbox, LeftWeapon, RightWeapon, Hitbox1, Hitbox2, Hitbox1Collider, Hitbox2Collider.
+    std::array<Transform, 7> NodeTransforms;
 };
 
 }  // namespace Velmor

@@ -5,6 +5,7 @@
 #include "records/BattleData.h"
 #include "simulation/content/GameDataHolder.h"
 #include "simulation/fighter/Player.h"
+#include "simulation/snapshots/GameStateValidator.h"
 #include "simulation/world/Arena.h"
 
 namespace Velmor {
@@ -75,10 +76,19 @@ GameState Game::State() const {
     GameState state;
     state.Tick = LastTick;
     state.Ended = Ended();
+    state.Player1 = Player1->Snapshot();
+    state.Player2 = Player2->Snapshot();
     return state;
 }
 
-void Game::SyncState(const GameState&, const Gameplay::GameTime& time) {
+void Game::SyncState(const GameState& state, const Gameplay::GameTime& time) {
+    // Checked whole before anything changes: a bad record must not leave the fighters half
+    // restored.
+    if (auto fault = GameStateValidator::Validate(state)) {
+        throw std::invalid_argument(*fault);
+    }
+    Player1->SyncSnapshot(state.Player1, time);
+    Player2->SyncSnapshot(state.Player2, time);
     LastTick = time.CurrentTick;
 }
 

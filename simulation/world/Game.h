@@ -48,7 +48,9 @@ public:
     // `silence` is accepted for the callers' sake and changes nothing.
     void Tick(const Gameplay::Frame& frame, bool silence = false);
     GameState State() const;
-    // Restores the world's tick; the fighters' part arrives with their snapshots.
+    // Overwrites both fighters from the record (its Tick and Ended are not read: the world takes
+    // time.CurrentTick). A record GameStateValidator rejects throws std::invalid_argument with
+    // the reason and changes nothing.
     void SyncState(const GameState& state, const Gameplay::GameTime& time);
 
     bool Ended() const;
