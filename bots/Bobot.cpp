@@ -44,7 +44,8 @@ Bobot::Bobot(Player& player, RandomGenerator& random)
 
 // ---- the situation ----------------------------------------------------------------------
 
-std::optional<ProjectileFacts> Bobot::GetClosestProjectile(const Game&, const Player& me, const Player& other) {
+std::optional<ProjectileFacts> Bobot::GetClosestProjectile(const Game&, const Player& me,
+                                                           const Player& other) {
     std::optional<ProjectileFacts> closest;
     float best = 0.0f;
     for (const ProjectileFacts& projectile : ProjectileFacts::Of(other)) {
@@ -165,11 +166,13 @@ void Bobot::Decide(const Game& game, const Player& other, const Gameplay::GameTi
     candidates.reserve(possibleActions->size());
     for (std::size_t i = 0; i < possibleActions->size(); ++i) {
         const StateAndAction& entry = (*possibleActions)[i];
-        candidates.push_back({recordPairScore(entry.StateRecord, current), &entry, static_cast<std::int32_t>(i)});
+        candidates.push_back(
+            {recordPairScore(entry.StateRecord, current), &entry, static_cast<std::int32_t>(i)});
     }
-    std::stable_sort(candidates.begin(), candidates.end(), [](const PossibleAction& a, const PossibleAction& b) {
-        return SortKey(a.Distance) > SortKey(b.Distance);
-    });
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const PossibleAction& a, const PossibleAction& b) {
+                         return SortKey(a.Distance) > SortKey(b.Distance);
+                     });
     const auto pool = static_cast<std::int32_t>(std::min<std::size_t>(MaxCandidates, candidates.size()));
     const PossibleAction& pick = candidates[static_cast<std::size_t>(Random(pool))];
     selectedIndex = pick.Index;
@@ -212,7 +215,8 @@ void Bobot::ApplyTactics(const Game& game, GameInput& input) {
     if (t < 0) {
         t += DifficultyPeriod;
     }
-    const auto window = static_cast<std::int32_t>(std::abs(Difficulty) * static_cast<float>(DifficultyPeriod));
+    const auto window =
+        static_cast<std::int32_t>(std::abs(Difficulty) * static_cast<float>(DifficultyPeriod));
     if (t >= window) {
         avoidFlinches(game, input);
     } else if (Difficulty > 0.0f) {
@@ -229,7 +233,8 @@ void Bobot::AddReplay(const BattleRecording& replay) {
         ownActions = *possibleActions;
         possibleActions = &ownActions;
     }
-    ownActions.insert(ownActions.end(), std::make_move_iterator(cut.begin()), std::make_move_iterator(cut.end()));
+    ownActions.insert(ownActions.end(), std::make_move_iterator(cut.begin()),
+                      std::make_move_iterator(cut.end()));
 }
 
 }  // namespace Velmor::Ai

@@ -101,12 +101,14 @@ public:
     void AddReplay(const BattleRecording& replay);
 
     // Geometry of the tactics.
-    static float rightDistanceToPointAxis(const btVector3& origin, const btVector3& forward, const btVector3& point);
+    static float rightDistanceToPointAxis(const btVector3& origin, const btVector3& forward,
+                                          const btVector3& point);
     static float forwardDistancetoPointAxis(const btVector3& origin, const btVector3& forward,
                                             const btVector3& point);
     static EdgeRoom distancesToEdge(const btVector3& position, const btVector3& forward);
     // Writes a side dash away from a thing passing at lateral offset s, towards more room when close.
-    static void avoidProjectileAccordingToParallelDistance(GameInput& input, float s, const btVector3& position,
+    static void avoidProjectileAccordingToParallelDistance(GameInput& input, float s,
+                                                           const btVector3& position,
                                                            const btVector3& forward);
     static bool inputIsHold(const GameInput& input);
     // Keeps Tick and Present, drops everything else.

@@ -21,7 +21,8 @@ struct SeenTick {
 };
 
 bool IsDecisionState(PlayerStateName name) {
-    return std::find(Bobot::DecisionStates.begin(), Bobot::DecisionStates.end(), name) != Bobot::DecisionStates.end();
+    return std::find(Bobot::DecisionStates.begin(), Bobot::DecisionStates.end(), name) !=
+           Bobot::DecisionStates.end();
 }
 
 bool IsMovementOrGuard(const GameInput& input) {
@@ -112,7 +113,8 @@ std::vector<StateAndAction> Bobot::ReadReplay(const BattleRecording& replay) {
             continue;
         }
         const SeenTick& next = i + 1 < seen.size() ? seen[i + 1] : tick;
-        if (tick.State != next.State || (tick.State == PlayerStateName::Attack && tick.Action != next.Action)) {
+        if (tick.State != next.State ||
+            (tick.State == PlayerStateName::Attack && tick.Action != next.Action)) {
             StateAndAction entry;
             entry.Decision = tick.State;
             entry.StateRecord = tick.Record;

@@ -33,13 +33,15 @@ bool IsDash(const GameInput& input) {
 
 // ---- geometry ----------------------------------------------------------------------------
 
-float Bobot::rightDistanceToPointAxis(const btVector3& origin, const btVector3& forward, const btVector3& point) {
+float Bobot::rightDistanceToPointAxis(const btVector3& origin, const btVector3& forward,
+                                      const btVector3& point) {
     const btVector3 right(forward.z(), 0.0f, -forward.x());
     const float lengthSquared = right.length2();
     return lengthSquared > 0.0f ? (point - origin).dot(right) / lengthSquared : 0.0f;
 }
 
-float Bobot::forwardDistancetoPointAxis(const btVector3& origin, const btVector3& forward, const btVector3& point) {
+float Bobot::forwardDistancetoPointAxis(const btVector3& origin, const btVector3& forward,
+                                        const btVector3& point) {
     const float lengthSquared = forward.length2();
     return lengthSquared > 0.0f ? (point - origin).dot(forward) / lengthSquared : 0.0f;
 }
@@ -58,8 +60,9 @@ void Bobot::avoidProjectileAccordingToParallelDistance(GameInput& input, float s
                                                        const btVector3& forward) {
     if (std::abs(s) < 0.05f) {
         const EdgeRoom room = distancesToEdge(position, forward);
-        input.MoveAction = static_cast<float>(room.Right) > static_cast<float>(room.Left) ? PlayerAction::DashRight
-                                                                                          : PlayerAction::DashLeft;
+        input.MoveAction = static_cast<float>(room.Right) > static_cast<float>(room.Left)
+                               ? PlayerAction::DashRight
+                               : PlayerAction::DashLeft;
     } else if (s <= -0.05f) {
         input.MoveAction = PlayerAction::DashRight;
     } else if (s >= 0.05f) {
@@ -68,7 +71,8 @@ void Bobot::avoidProjectileAccordingToParallelDistance(GameInput& input, float s
 }
 
 bool Bobot::inputIsHold(const GameInput& input) {
-    return input.Present && !HasAttack(input) && !IsDash(input) && (input.Hold || input.Axis2D.Magnitude() > 0.1f);
+    return input.Present && !HasAttack(input) && !IsDash(input) &&
+           (input.Hold || input.Axis2D.Magnitude() > 0.1f);
 }
 
 void Bobot::ClearInput(GameInput& input) {
@@ -223,8 +227,8 @@ bool Bobot::getCloser(const Game& game, GameInput& input, const StateRecord& rec
         }
     }
     if (record.ClosestProjectileType == EmissionType::Grenade) {
-        const float lateral = rightDistanceToPointAxis(FighterFacts::Floor(playing->Position), playing->Forward(),
-                                                       grenadeInfo().FloorPosition);
+        const float lateral = rightDistanceToPointAxis(FighterFacts::Floor(playing->Position),
+                                                       playing->Forward(), grenadeInfo().FloorPosition);
         if (std::abs(lateral) <= 2.5f) {
             chargeDash = false;  // straight to the occasional dash
         } else {
@@ -233,8 +237,8 @@ bool Bobot::getCloser(const Game& game, GameInput& input, const StateRecord& rec
     }
     if (chargeDash && !(playing->Rival != nullptr && FighterFacts::InAttack(*playing->Rival) &&
                         FighterFacts::StateAction(*playing->Rival) == PlayerAction::RocketAttack)) {
-        if (static_cast<double>(distance) > 1.5 * static_cast<double>(dashForwardDistasnce) +
-                                                static_cast<double>(distances.HeavyFirst)) {
+        if (static_cast<double>(distance) >
+            1.5 * static_cast<double>(dashForwardDistasnce) + static_cast<double>(distances.HeavyFirst)) {
             input.Present = true;
             if (!sideDashes) {
                 input.MoveAction = PlayerAction::DashForward;
@@ -247,7 +251,8 @@ bool Bobot::getCloser(const Game& game, GameInput& input, const StateRecord& rec
             return true;
         }
     }
-    if (static_cast<double>(distance) > 1.1 * static_cast<double>(dashForwardDistasnce) && Random(1000) > 960) {
+    if (static_cast<double>(distance) > 1.1 * static_cast<double>(dashForwardDistasnce) &&
+        Random(1000) > 960) {
         input.Present = true;
         static constexpr PlayerAction dashes[] = {PlayerAction::DashLeft, PlayerAction::DashRight,
                                                   PlayerAction::DashForward};
@@ -272,7 +277,8 @@ bool Bobot::getCloser(const Game& game, GameInput& input, const StateRecord& rec
 }
 
 bool Bobot::walkBackIfTooClose(GameInput& input, const StateRecord& record) const {
-    if (static_cast<double>(Length(record.RelativePosition)) <= 0.7 * static_cast<double>(distances.LightFull) &&
+    if (static_cast<double>(Length(record.RelativePosition)) <=
+            0.7 * static_cast<double>(distances.LightFull) &&
         !HasAttack(input) && !IsDash(input)) {
         ClearInput(input);
         input.Present = true;
@@ -374,7 +380,8 @@ bool Bobot::throwGrenades(const Game& game, GameInput& input, const StateRecord&
 
 bool Bobot::throwPunch(GameInput& input, const StateRecord& record) {
     const float distance = Length(record.RelativePosition);
-    if (std::abs(Angle(record.RelativePosition, playing->Forward())) > 10.0f || distance > distances.HeavyFirst) {
+    if (std::abs(Angle(record.RelativePosition, playing->Forward())) > 10.0f ||
+        distance > distances.HeavyFirst) {
         return false;
     }
     const bool turnedAway = std::abs(Angle(-record.RelativePosition, playing->Rival->Forward())) > 20.0f;

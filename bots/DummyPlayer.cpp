@@ -12,7 +12,8 @@ using Move = DummyDefinition::MoveType;
 DummyPlayer::DummyPlayer(Player& player, Player*, const DummyDefinition& definition, RandomGenerator& random)
     : definition(definition), player(&player), random(&random) {
     tickHandle = player.OnTick.Add([this](InputHolder& holder) { Tick(holder); });
-    stateChangeHandle = player.OnStateChange.Add([this](State* from, State* to) { StateChangeDebug(from, to); });
+    stateChangeHandle =
+        player.OnStateChange.Add([this](State* from, State* to) { StateChangeDebug(from, to); });
 }
 
 DummyPlayer::~DummyPlayer() {
@@ -129,7 +130,8 @@ void DummyPlayer::Tick(InputHolder& holder) {
             static constexpr PlayerAction dashes[] = {PlayerAction::DashLeft, PlayerAction::DashRight,
                                                       PlayerAction::DashForward, PlayerAction::DashBackward};
             input.Present = true;
-            input.MoveAction = dashes[static_cast<int>(definition.Moving) - static_cast<int>(Move::DashingLeft)];
+            input.MoveAction =
+                dashes[static_cast<int>(definition.Moving) - static_cast<int>(Move::DashingLeft)];
             break;
         }
         case Move::None:
@@ -147,13 +149,14 @@ void DummyPlayer::Tick(InputHolder& holder) {
         input.AttackRanged = true;
     }
 
-    if (rivalInput.MoveAction == PlayerAction::DashForward && Reacts(definition.DashOnGrab) && rival != nullptr &&
-        rival->InGrabZone()) {
+    if (rivalInput.MoveAction == PlayerAction::DashForward && Reacts(definition.DashOnGrab) &&
+        rival != nullptr && rival->InGrabZone()) {
         Schedule(now + 10);
         delayedInput.MoveAction = Chance() ? PlayerAction::DashRight : PlayerAction::DashLeft;
     }
 
-    if (definition.DashOnWakeup != Reaction::Never && FighterFacts::StateName(*player) == PlayerStateName::WakeUp) {
+    if (definition.DashOnWakeup != Reaction::Never &&
+        FighterFacts::StateName(*player) == PlayerStateName::WakeUp) {
         input.Present = true;
         input.MoveAction = PlayerAction::DashLeft;
     }

@@ -74,9 +74,10 @@ std::string ProfileWriter::Write(const std::vector<StateAndAction>& profile) {
         for (const GameInput& input : entry.Action.Inputs) {
             inputs.push_back(Input(input));
         }
-        root.push_back(json{{"Decision", Enum(entry.Decision)},
-                            {"Action", json{{"Inputs", std::move(inputs)}, {"StartTick", entry.Action.StartTick}}},
-                            {"StateRecord", Record(entry.StateRecord)}});
+        root.push_back(
+            json{{"Decision", Enum(entry.Decision)},
+                 {"Action", json{{"Inputs", std::move(inputs)}, {"StartTick", entry.Action.StartTick}}},
+                 {"StateRecord", Record(entry.StateRecord)}});
     }
     return root.dump(1) + "\n";
 }

@@ -133,7 +133,8 @@ TEST_F(BobotDecision, DifficultyIsClampedAndStoredBack) {
     const struct {
         float set;
         float stored;
-    } cases[] = {{2.5f, 1.0f}, {-3.0f, -1.0f}, {0.25f, 0.25f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
+    } cases[] = {
+        {2.5f, 1.0f}, {-3.0f, -1.0f}, {0.25f, 0.25f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
     for (const auto& c : cases) {
         bot.Difficulty = c.set;
         Step(700);
@@ -156,9 +157,9 @@ TEST_F(BobotDecision, DifficultyScheduleOpensTheTacticWindow) {
         bool guard;     // the strong tactics' default guard
     };
     const Case cases[] = {
-        {0.5f, 0, false, true},    {0.5f, 149, false, true}, {0.5f, 150, true, false},
-        {0.5f, 299, true, false},  {-0.5f, 0, false, false}, {-0.5f, 149, false, false},
-        {-0.5f, 150, true, false}, {0.0f, 0, true, false},   {1.0f, 299, false, true},
+        {0.5f, 0, false, true},     {0.5f, 149, false, true}, {0.5f, 150, true, false},
+        {0.5f, 299, true, false},   {-0.5f, 0, false, false}, {-0.5f, 149, false, false},
+        {-0.5f, 150, true, false},  {0.0f, 0, true, false},   {1.0f, 299, false, true},
         {-1.0f, 299, false, false},
     };
     for (const Case& c : cases) {
