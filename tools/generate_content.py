@@ -19,6 +19,9 @@ EVENTS = {"DashBackward": 0, "DashForward": 1, "DashLeft": 2, "DashRight": 3, "F
 GRENADE, ROCKET = 0, 1
 FRONT, LEFT, RIGHT = 0, 1, 2
 BODY_RADIUS = 0.55
+# The body sphere's centre above the floor: level with the hands and the rocket, so blows and
+# projectiles reach a fighter that is not attacking (its hurtbox sphere then sits at its feet).
+BODY_HEIGHT = 1.0
 
 
 def vec(x, y, z):
@@ -178,13 +181,13 @@ def colliders():
     def box(name, pos, w, l, h):
         return {"Name": name, "Position": vec(*pos), "Rotation": IDENTITY, "Width": w, "Length": l, "Height": h}
 
-    def sphere(name, r):
-        return {"Name": name, "Position": vec(0, 0, 0), "Rotation": IDENTITY, "Radius": r}
+    def sphere(name, r, pos=(0, 0, 0)):
+        return {"Name": name, "Position": vec(*pos), "Rotation": IDENTITY, "Radius": r}
 
     # The floor's Length is its height; it reaches past the arena's 4.2 radius on every side.
     return {"BoxColliders": [box("Floor", (0, -0.05, 0), 9.0, 0.1, 9.0), box("Weapon", (0, 0, 0), 0.3, 0.3, 0.45)],
             "CapsuleColliders": [], "MeshColliders": [],
-            "SphereColliders": [sphere("PlayerCollider", BODY_RADIUS), sphere("HurtboxCollider", 0.6),
+            "SphereColliders": [sphere("PlayerCollider", BODY_RADIUS, (0, BODY_HEIGHT, 0)), sphere("HurtboxCollider", 0.6),
                                 sphere("ClientGrenade", 0.3), sphere("ClientRocket", 0.25)]}
 
 

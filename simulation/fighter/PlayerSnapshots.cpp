@@ -3,6 +3,8 @@
 
 #include "core/gameplay/GameTime.h"
 #include "simulation/fighter/Player.h"
+#include "simulation/modifiers/BleedingModifier.h"
+#include "simulation/projectiles/EmissionsManager.h"
 #include "simulation/states/AttackState.h"
 #include "simulation/states/BlockStartState.h"
 #include "simulation/states/BlockState.h"
@@ -66,12 +68,26 @@ PlayerSnapshot Player::Snapshot() const {
     snapshot.FreezeFrameLeft = FreezeFrameLeft;
     snapshot.InputAxis2D = InputAxis2D;
     snapshot.Holding = Holding;
+    if (EmissionsManager) {
+        snapshot.Emissions.reserve(EmissionsManager->Emissions.size());
+        for (const Emission* emission : EmissionsManager->Emissions) {
+            snapshot.Emissions.push_back(emission->Snapshot);
+        }
+    }
+    snapshot.Modifiers.reserve(Modifiers.size());
+    for (const Modifier* modifier : Modifiers) {
+        snapshot.Modifiers.push_back(modifier->Snapshot());
+    }
 
     PlayerMemory& memory = snapshot.Memory.emplace();
     memory.CurrentCombo = CurrentCombo;
     memory.LastInvincibleHitTick = lastInvincibleHitTick;
     memory.LastHit = lastHit;
     memory.LastHitTaken = lastHitTaken;
+    if (CurrentState != nullptr) {
+        memory.StateEvents = CurrentState->Events();
+        memory.StateEmissions = CurrentState->Emissions();
+    }
     if (body) {
         const auto nodes = AttackNodes();
         for (std::size_t i = 0; i < nodes.size(); ++i) {
@@ -101,10 +117,14 @@ void Player::SyncSnapshot(const PlayerSnapshot& snapshot, const Gameplay::GameTi
     AlreadyHit = snapshot.AlreadyHit;
     CurrentState = &SyncStateSnapshot(snapshot.State);
     FreezeFrameLeft = snapshot.FreezeFrameLeft;
+    if (EmissionsManager) {
+        EmissionsManager->Sync(snapshot.Emissions);
+    }
     Holding = snapshot.Holding;
     InputAxis2D = snapshot.InputAxis2D;
     readTriggers(snapshot.Triggers);
     CurrentState->Initialize(*this);
+    SyncModifiers(snapshot.Modifiers);
 
     if (snapshot.Memory) {
         const PlayerMemory& memory = *snapshot.Memory;
@@ -112,6 +132,7 @@ void Player::SyncSnapshot(const PlayerSnapshot& snapshot, const Gameplay::GameTi
         lastInvincibleHitTick = memory.LastInvincibleHitTick;
         lastHit = memory.LastHit;
         lastHitTaken = memory.LastHitTaken;
+        CurrentState->RestoreLists(memory.StateEvents, memory.StateEmissions);
         if (body) {
             const auto nodes = AttackNodes();
             for (std::size_t i = 0; i < nodes.size(); ++i) {

@@ -164,6 +164,19 @@ void EmissionsManager::Sync(const std::vector<EmissionSnapshot>& remote) {
             Emissions.push_back(&FromSnapshot(snapshot));
         }
     }
+    // The live list takes the remote order: projectiles are stepped, hit and written in list
+    // order, so a restored fighter must hold them as the original did.
+    std::size_t next = 0;
+    for (const EmissionSnapshot& snapshot : remote) {
+        const EmissionIdentifier id = EmissionIdentifier::Of(snapshot);
+        for (std::size_t j = next; j < Emissions.size(); ++j) {
+            if (Emissions[j]->Identifier() == id) {
+                std::swap(Emissions[next], Emissions[j]);
+                ++next;
+                break;
+            }
+        }
+    }
     for (Emission* emission : Emissions) {
         emission->Restore(player->Time.CurrentTick);
     }

@@ -2,8 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "simulation/fighter/Hit.h"
+#include "simulation/fighter/PlayerEventData.h"
+#include "simulation/states/EmissionData.h"
 #include "simulation/timeline/Transform.h"
 
 namespace Velmor {
@@ -11,7 +14,8 @@ namespace Velmor {
 // What a fighter's next ticks read besides its snapshot's own fields: the combo count, the
 // invincible-hit tick, the full hit records (a later state choice reads the action of the
 // last hit taken) and the local transforms the running attack gave the hand, hurtbox and
-// hitbox nodes (the next tick's collider update starts from them). Kept by in-memory snapshots only, so that
+// hitbox nodes (the next tick's collider update starts from them), and the running state's
+// lists. Kept by in-memory snapshots only, so that
 // a rollback continues exactly as the straight run did; a snapshot read from bytes has none and restores
 // without it.
 struct PlayerMemory {
@@ -21,6 +25,9 @@ struct PlayerMemory {
     Hit LastHitTaken;
     // Hurtbox, LeftWeapon, RightWeapon, Hitbox1, Hitbox2, Hitbox1Collider, Hitbox2Collider.
     std::array<Transform, 7> NodeTransforms;
+    // The running state's event and projectile-request lists.
+    std::vector<PlayerEventData> StateEvents;
+    std::vector<Simulation::EmissionData> StateEmissions;
 };
 
 }  // namespace Velmor

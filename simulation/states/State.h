@@ -52,6 +52,13 @@ public:
     const std::vector<PlayerEventData>& Events() const { return events; }
     std::vector<PlayerEventData>& Events() { return events; }
     const std::vector<Simulation::EmissionData>& Emissions() const { return emissions; }
+    // A restore puts back the lists as the restored tick left them: the fighter hands the
+    // requests to its projectiles on frozen ticks too, so stale ones would spawn projectiles.
+    void RestoreLists(const std::vector<PlayerEventData>& restoredEvents,
+                      const std::vector<Simulation::EmissionData>& restoredEmissions) {
+        events = restoredEvents;
+        emissions = restoredEmissions;
+    }
 
     std::int32_t elapsedTick() const { return currentTick - startTick; }
     float elapsedTime() const;

@@ -81,6 +81,9 @@ SyncTestReport SyncTest::Run(const BattleData& battleData, InputScript player1, 
         Gameplay::GameTime time = now.Frame.Time;
         time.CurrentTick = from;
         rolled.SyncState(history[static_cast<std::size_t>(from) % history.size()].Rolled, time);
+        if (options.Tamper) {
+            options.Tamper(rolled);
+        }
         ++report.Rollbacks;
         for (std::int32_t again = from + 1; again <= tick; ++again) {
             Saved& saved = history[static_cast<std::size_t>(again) % history.size()];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "simulation/synctest/HeadlessBattle.h"
@@ -8,7 +9,8 @@
 
 namespace Velmor {
 class BattleData;
-}
+class Game;
+}  // namespace Velmor
 
 namespace Velmor::Simulation {
 
@@ -18,6 +20,9 @@ struct SyncTestOptions {
     std::int32_t MaxTicks = 60 * 60 * 2;
     // Ticks still run after the world has ended: the end states play and must agree too.
     std::int32_t TicksAfterEnd = 90;
+    // Called on the rolled-back world right after each restore; lets a test prove that the
+    // check notices a restore that misses something.
+    std::function<void(Game&)> Tamper;
 };
 
 struct SyncTestReport {

@@ -1,0 +1,113 @@
+// World tick, snapshot codec, rollback re-simulation and a whole battle. Aims: a tick under
+// 20 us, a snapshot write + read under 5 us, a restore + 8 ticks under 0.2 ms, a 60-second
+// battle under 0.1 s.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/serialization/Deserializer.h"
+#include "core/serialization/Serializer.h"
+#include "records/BattleData.h"
+#include "records/JsonNode.h"
+#include "simulation/content/FileData.h"
+#include "simulation/content/GameDataHolder.h"
+#include "simulation/synctest/HeadlessBattle.h"
+#include "simulation/synctest/InputScript.h"
+#include "simulation/world/Game.h"
+
+using namespace Velmor;
+using namespace Velmor::Simulation;
+
+namespace {
+
+std::unique_ptr<BattleData> Battle() {
+    const char* source = std::getenv("VELMOR_SOURCE_DIR");
+    const std::string root = std::string(source != nullptr ? source : ".") + "/Assets/Multiplayer/Resources/";
+    static const auto content = std::make_shared<const GameDataHolder>(FileData::ReadData(root));
+    const auto document = JsonNode::Parse(FileData::ReadText(root + "Battle.json"));
+    auto battle = std::make_unique<BattleData>();
+    RecordFill::Fill(*battle, JsonNode(*document)["result"]);
+    battle->GameDataHolder = content;
+    battle->LengthInSeconds = 60;
+    battle->UserData1->Id = 1;
+    battle->UserData2->Id = 2;
+    return battle;
+}
+
+// A world 600 ticks into a random battle, with its inputs going on from there.
+struct MidBattle {
+    std::unique_ptr<BattleData> battle = Battle();
+    Game game{*battle};
+    InputScript p1 = InputScript::Random(11);
+    InputScript p2 = InputScript::Random(12);
+    std::int32_t tick = 0;
+
+    MidBattle() {
+        while (tick < 600) {
+            Step();
+        }
+    }
+    Gameplay::Frame Frame() {
+        Gameplay::Frame frame;
+        frame.Time.CurrentTick = ++tick;
+        frame.P1Input = p1.Next(tick);
+        frame.P2Input = p2.Next(tick);
+        return frame;
+    }
+    void Step() { game.Tick(Frame()); }
+};
+
+void WorldTick(benchmark::State& state) {
+    MidBattle battle;
+    for (auto _ : state) {
+        battle.Step();
+    }
+}
+BENCHMARK(WorldTick);
+
+void SnapshotWriteRead(benchmark::State& state) {
+    MidBattle battle;
+    const GameState snapshot = battle.game.State();
+    std::vector<std::uint8_t> buffer(HeadlessBattle::StateBufferSize);
+    GameState read;
+    for (auto _ : state) {
+        Serialization::Serializer writer(buffer);
+        snapshot.Serialize(writer);
+        Serialization::Deserializer reader(std::span<const std::uint8_t>(buffer).first(writer.Size()));
+        read.Deserialize(reader);
+        benchmark::DoNotOptimize(read);
+    }
+}
+BENCHMARK(SnapshotWriteRead);
+
+void RestoreAndEightTicks(benchmark::State& state) {
+    MidBattle battle;
+    const GameState saved = battle.game.State();
+    std::vector<Gameplay::Frame> frames;
+    for (int i = 0; i < 8; ++i) {
+        frames.push_back(battle.Frame());
+    }
+    Gameplay::GameTime time;
+    time.CurrentTick = saved.Tick;
+    for (auto _ : state) {
+        battle.game.SyncState(saved, time);
+        for (const Gameplay::Frame& frame : frames) {
+            battle.game.Tick(frame);
+        }
+    }
+}
+BENCHMARK(RestoreAndEightTicks)->Unit(benchmark::kMicrosecond);
+
+void WholeBattle(benchmark::State& state) {
+    const auto battle = Battle();
+    for (auto _ : state) {
+        HeadlessBattle run(*battle, InputScript::Random(5), InputScript::Random(6));
+        benchmark::DoNotOptimize(run.Run(3600));
+    }
+}
+BENCHMARK(WholeBattle)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,460 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "simulation/fighter/Player.h"
+#include "simulation/states/AttackState.h"
+#include "simulation/states/BlockStunState.h"
+#include "simulation/states/GrabReceiveState.h"
+#include "simulation/states/GrabStartState.h"
+#include "simulation/states/GrabState.h"
+#include "simulation/states/GrabTechState.h"
+#include "simulation/states/GrabWhiffState.h"
+#include "simulation/states/HitStunState.h"
+#include "simulation/states/IdleState.h"
+#include "simulation/states/KnockDownDeadState.h"
+#include "simulation/states/KnockDownState.h"
+#include "simulation/states/LoseState.h"
+#include "simulation/states/VictoryState.h"
+#include "simulation/states/WakeUpState.h"
+#include "tests/simulation/moves/MovesFixture.h"
+#include "tests/simulation/world/BattleFixture.h"
+
+using namespace Velmor;
+using namespace Velmor::Testing;
+
+namespace {
+
+constexpr float Tolerance = 1e-5f;
+
+// Starts `state` on the fighter at `tick`.
+void StartAt(Player& p, State& state, std::int32_t tick) {
+    p.Time.CurrentTick = tick;
+    p.StartState(state);
+}
+
+// Steps only the current state at `tick`, as the fighter does on an unfrozen tick.
+void TickState(Player& p, std::int32_t tick) {
+    p.Time.CurrentTick = tick;
+    p.CurrentState->Tick();
+}
+
+// A root-motion track moving `step` along +Z on every tick up to `ticks`.
+TransformTrackData SteadyRootMotion(std::int32_t ticks, float step) {
+    TransformTrackData track;
+    for (std::int32_t t = 0; t < ticks; ++t) {
+        TransformClipData clip;
+        clip.In = t;
+        clip.Out = t + 1;
+        clip.Transform.Position = btVector3(0.0f, 0.0f, step * static_cast<float>(t));
+        track.Clips.push_back(clip);
+    }
+    return track;
+}
+
+class WeaponOf : public IHitter {
+public:
+    explicit WeaponOf(PlayerAction action) : action(action) {}
+    bool IsHitActive() const override { return true; }
+    PlayerAction GetPlayerAction() const override { return action; }
+
+private:
+    PlayerAction action;
+};
+
+}  // namespace
+
+// ---- attacks ---------------------------------------------------------------------------
+
+TEST(AttackState, CancelAndChainTable) {
+    // Axe: light Attack1-3, heavy HeavyAttack1-3, ranged RocketAttack. Windows: Attack1 15-24,
+    // HeavyAttack1 24-37; the rocket has none.
+    struct Case {
+        PlayerAction running;
+        std::int32_t elapsed;
+        TriggerType trigger;
+        bool cancel;
+        PlayerAction next;
+    };
+    const std::vector<Case> cases = {
+        {PlayerAction::Attack1, 16, TriggerType::AttackLeft, true, PlayerAction::Attack2},
+        {PlayerAction::Attack1, 16, TriggerType::AttackRight, false, PlayerAction::HeavyAttack1},
+        {PlayerAction::Attack1, 16, TriggerType::AttackRanged, false, PlayerAction::RocketAttack},
+        {PlayerAction::Attack1, 14, TriggerType::AttackLeft, false, PlayerAction::Attack1},
+        {PlayerAction::Attack3, 30, TriggerType::AttackLeft, false, PlayerAction::Attack1},
+        {PlayerAction::HeavyAttack1, 25, TriggerType::AttackRight, true, PlayerAction::HeavyAttack2},
+        {PlayerAction::HeavyAttack1, 25, TriggerType::AttackLeft, false, PlayerAction::Attack1},
+        {PlayerAction::HeavyAttack1, 10, TriggerType::AttackRight, false, PlayerAction::HeavyAttack1},
+        {PlayerAction::RocketAttack, 20, TriggerType::AttackRanged, false, PlayerAction::RocketAttack},
+        {PlayerAction::RocketAttack, 20, TriggerType::AttackLeft, false, PlayerAction::Attack1},
+        {PlayerAction::Attack1, 16, TriggerType::Dash, false, PlayerAction::None},
+    };
+    auto game = NewGame();
+    Player& p1 = *game->Player1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(EnumName(c.running)) + " at " + std::to_string(c.elapsed) + " by " +
+                     std::string(EnumName(c.trigger)));
+        p1.attackState->PreInitialize(c.running);
+        StartAt(p1, *p1.attackState, 100);
+        p1.attackState->currentTick = 100 + c.elapsed;
+        EXPECT_FALSE(p1.attackState->AttackInterruptible());
+        EXPECT_EQ(p1.attackState->CanCancelBy(c.trigger), c.cancel);
+        EXPECT_EQ(p1.CanAttack(c.trigger), c.cancel);
+        if (c.next != PlayerAction::None) {
+            EXPECT_EQ(p1.GetNextAttack({c.trigger, 0, PlayerAction::None}), c.next);
+        }
+    }
+    // The last of a chain in its window: the chain starts over.
+    p1.attackState->PreInitialize(PlayerAction::Attack3);
+    StartAt(p1, *p1.attackState, 100);
+    const ActionData& attack3 = p1.attackState->CurrentActionData();
+    ASSERT_FALSE(attack3.InterruptibleTrack.Clips.empty());
+    p1.attackState->currentTick = 100 + attack3.InterruptibleTrack.Clips.front().In;
+    EXPECT_TRUE(p1.attackState->CanCancelBy(TriggerType::AttackLeft));
+    EXPECT_EQ(p1.GetNextAttack({TriggerType::AttackLeft, 0, PlayerAction::None}), PlayerAction::Attack1);
+}
+
+TEST(AttackState, KeepsItsStartFacingUntilAHitWhileTheGrabTurnsAtOnce) {
+    auto game = NewGame();
+    Player& p1 = *game->Player1;
+    Place(*game, {0, 0, 0}, {2, 0, 0});
+    p1.attackState->PreInitialize(PlayerAction::Attack1);
+    StartAt(p1, *p1.attackState, 10);
+    for (std::int32_t t = 10; t < 20; ++t) {
+        TickState(p1, t);
+    }
+    EXPECT_EQ(p1.Rotation, btQuaternion::getIdentity());
+    EXPECT_NEAR(p1.Position.x(), 0.0f, Tolerance);
+    EXPECT_GT(p1.Position.z(), 0.0f);
+    // Its record is the timeline's.
+    ASSERT_NE(p1.attackState->Data, nullptr);
+    EXPECT_EQ(p1.attackState->Data, &p1.attackState->CurrentActionData().AttackData);
+
+    Place(*game, {0, 0, 0}, {2, 0, 0});
+    StartAt(p1, *p1.grabState, 30);
+    EXPECT_TRUE(p1.grabState->RotatePlayerTowardsLock);
+    TickState(p1, 30);
+    EXPECT_GT(p1.Forward().x(), 0.1f);
+}
+
+TEST(AttackState, ExitClearsTheVolumesTwiceOver) {
+    auto game = NewGame();
+    Player& p1 = *game->Player1;
+    p1.attackState->PreInitialize(PlayerAction::Attack1);
+    StartAt(p1, *p1.attackState, 10);
+    for (std::int32_t t = 10; t < 60 && !p1.attackState->Finished; ++t) {
+        TickState(p1, t);
+        if (t == 20) {
+            p1.ActiveHitboxes.fill(true);
+            p1.Body()->LeftWeapon.Transform.Position = {1, 2, 3};
+        }
+    }
+    ASSERT_TRUE(p1.attackState->Finished);
+    for (int twice = 0; twice < 2; ++twice) {
+        p1.attackState->Exit();
+        EXPECT_EQ(p1.ActiveHitboxes, (std::array<bool, 4>{false, false, false, false}));
+        EXPECT_EQ(p1.Body()->LeftWeapon.Transform, Transform::Default());
+    }
+}
+
+TEST(AttackState, RecoveryNeedsActiveClips) {
+    auto content = EditableContent();
+    ActionData& attack = content->GetActionData(PlayerWeapon::Axe, PlayerAction::Attack1);
+    auto game = NewGame(content);
+    Player& p1 = *game->Player1;
+    p1.attackState->PreInitialize(PlayerAction::Attack1);
+    StartAt(p1, *p1.attackState, 0);
+    ASSERT_FALSE(attack.LeftHitboxActiveTrack.Clips.empty() && attack.RightHitboxActiveTrack.Clips.empty());
+    std::int32_t lastActive = 0;
+    for (const auto* track : {&attack.LeftHitboxActiveTrack, &attack.RightHitboxActiveTrack}) {
+        if (!track->Clips.empty()) {
+            lastActive = std::max(lastActive, track->Clips.front().Out);
+        }
+    }
+    const std::int32_t windowStart = attack.InterruptibleTrack.Clips.front().In;
+    for (std::int32_t e = 0; e < attack.Length; ++e) {
+        p1.attackState->currentTick = e;
+        EXPECT_EQ(p1.attackState->IsRecovering(), lastActive < e && e < windowStart) << e;
+    }
+    attack.LeftHitboxActiveTrack.Clips.clear();
+    attack.RightHitboxActiveTrack.Clips.clear();
+    attack.EmissionTrack.Clips.clear();
+    for (std::int32_t e = 0; e < attack.Length; ++e) {
+        p1.attackState->currentTick = e;
+        EXPECT_FALSE(p1.attackState->IsRecovering()) << e;
+    }
+}
+
+// ---- grabs -----------------------------------------------------------------------------
+
+TEST(GrabStartState, DecidesOnlyOnItsLastSixSteppedTicks) {
+    // GrabStart is 18 ticks: decided on elapsed 11 to 16, finished on 17.
+    struct Case {
+        std::int32_t leavesAt;  // the elapsed tick the rival steps out of reach; -1 never
+        std::int32_t returnsAt;
+        bool succeeded;
+    };
+    const std::vector<Case> cases = {
+        {-1, -1, true}, {10, -1, false}, {11, -1, false}, {16, -1, false},
+        {17, -1, true}, {4, 9, true},    {12, 13, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.leavesAt) + " " + std::to_string(c.returnsAt));
+        auto game = NewGame();
+        Player& p1 = *game->Player1;
+        Player& p2 = *game->Player2;
+        Place(*game, {0, 0, 0}, {0, 0, 1});
+        StartAt(p1, *p1.grabStartState, 50);
+        ASSERT_EQ(p1.grabStartState->Length(), 18);
+        for (std::int32_t e = 0; e < 18; ++e) {
+            if (e == c.leavesAt) {
+                p2.Position = {0, 0, 3};
+            }
+            if (e == c.returnsAt) {
+                p2.Position = {0, 0, 1};
+            }
+            // Root motion must not carry the grabber out of reach on its own.
+            p1.Position = {0, 0, 0};
+            EXPECT_FALSE(p1.grabStartState->Finished) << e;
+            TickState(p1, 50 + e);
+        }
+        EXPECT_TRUE(p1.grabStartState->Finished);
+        EXPECT_EQ(p1.grabStartState->Succeeded, c.succeeded);
+    }
+}
+
+TEST(GrabStates, SucceededGrabHoldsTheRivalAtMostOnePointSixAway) {
+    auto game = NewGame();
+    Player& p1 = *game->Player1;
+    Player& p2 = *game->Player2;
+    Place(*game, {0, 0, 0}, {0, 0, 2.0f});
+    StartAt(p2, *p2.grabReceiveState, 10);
+    TickState(p2, 10);
+    EXPECT_NEAR(p2.Position.distance(btVector3(0, 0, 1.6f)), 0.0f, Tolerance);
+    // Only the grab hits a grabbed fighter.
+    EXPECT_TRUE(p2.grabReceiveState->CanGetHitWith(WeaponOf(PlayerAction::Grab)));
+    EXPECT_FALSE(p2.grabReceiveState->CanGetHitWith(WeaponOf(PlayerAction::Attack1)));
+    // Closer than the hold stays where the timeline puts it.
+    p2.Position = {0, 0, 1.0f};
+    TickState(p2, 11);
+    EXPECT_NEAR(p2.Position.distance(btVector3(0, 0, 1.0f)), 0.0f, Tolerance);
+    (void)p1;
+}
+
+TEST(GrabStates, TechSlidesBackWhiffStaysAndBothComeFromTheSelection) {
+    // Both reaching at once: teched; reaching for a rival far away: a whiff.
+    for (const bool teched : {true, false}) {
+        SCOPED_TRACE(teched);
+        auto game = NewGame();
+        Player& p1 = *game->Player1;
+        Player& p2 = *game->Player2;
+        Place(*game, {0, 0, 0}, {0, 0, 1});
+        p2.Rotation = btQuaternion(btVector3(0, 1, 0), 3.14159265f);
+        StartAt(p1, *p1.grabStartState, 0);
+        if (teched) {
+            StartAt(p2, *p2.grabStartState, 0);
+        }
+        std::int32_t tick = 0;
+        for (; !p1.grabStartState->Finished; ++tick) {
+            p1.Position = {0, 0, 0};
+            if (!teched) {
+                p2.Position = {0, 0, 1.19f};
+                p2.Rotation = btQuaternion(btVector3(0, 1, 0), 1.0f);
+                if (tick == 11) {
+                    p2.Position = {0, 0, 3};
+                }
+            }
+            TickState(p1, tick);
+        }
+        EXPECT_FALSE(p1.grabStartState->Succeeded);
+        if (!teched) {
+            p2.Position = {0, 0, 3};
+        }
+        p1.Position = {0, 0, 0};
+        p1.Rotation = btQuaternion::getIdentity();
+        Step(p1, tick, Idle());
+        if (teched) {
+            ASSERT_EQ(p1.CurrentState, p1.grabTechState.get());
+        } else {
+            ASSERT_EQ(p1.CurrentState, p1.grabWhiffState.get());
+        }
+        const btVector3 before = p1.Position;
+        for (std::int32_t t = tick + 1; t < tick + 8; ++t) {
+            TickState(p1, t);
+        }
+        EXPECT_EQ(p1.Rotation, btQuaternion::getIdentity());
+        if (teched) {
+            // Straight back along its facing.
+            EXPECT_LT(p1.Position.z(), before.z());
+            EXPECT_NEAR(p1.Position.x(), before.x(), Tolerance);
+        } else {
+            EXPECT_EQ(p1.Position, before);
+        }
+    }
+}
+
+// ---- stuns -----------------------------------------------------------------------------
+
+TEST(StunStates, PushTable) {
+    struct Case {
+        std::int32_t duration;
+        float push;
+        float rootStep;  // the stun timeline's root motion per tick
+        float total;
+    };
+    const std::vector<Case> cases = {
+        {8, 0.2f, 0.1f, 0.225f},   // 9 stepped ticks of 0.2 / 8
+        {16, 0.2f, 0.1f, 0.2f},    // elapsed 1 to 10 push by 0.2 * 0.1 (elapsed 0 has no motion)
+        {16, 0.2f, 0.0f, 0.0f},    // a long stun without root motion stays
+        {10, 0.5f, 0.05f, 0.25f},  // long from 10 on
+        {0, 0.2f, 0.1f, 0.0f},     // nothing to spread a push over
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.duration);
+        auto content = EditableContent();
+        content->GetActionData(PlayerAction::BlockStun).PlayerTrack = SteadyRootMotion(40, c.rootStep);
+        auto game = NewGame(content);
+        Player& p1 = *game->Player1;
+        Place(*game, {0, 0, 0}, {0, 0, 1});
+        p1.blockStunState->PreInitialize(c.duration, c.push, PlayerAction::Attack1);
+        StartAt(p1, *p1.blockStunState, 200);
+        std::int32_t stepped = 0;
+        for (std::int32_t t = 200; !p1.blockStunState->Finished; ++t) {
+            ASSERT_LT(t, 300);
+            TickState(p1, t);
+            ++stepped;
+        }
+        // Stepped on elapsed 0 to duration, ended on duration + 1.
+        EXPECT_EQ(stepped, std::max(c.duration, 0) + 2);
+        EXPECT_NEAR(p1.Position.x(), 0.0f, Tolerance);
+        EXPECT_NEAR(p1.Position.y(), 0.0f, Tolerance);
+        EXPECT_NEAR(-p1.Position.z(), c.total, 1e-5f);
+        EXPECT_EQ(p1.Rotation, btQuaternion::getIdentity());
+        EXPECT_TRUE(p1.blockStunState->IsShielding());
+    }
+}
+
+TEST(StunStates, ReactionTable) {
+    struct Case {
+        PlayerAction hitBy;
+        AttackDirection direction;
+        PlayerAction reaction;
+    };
+    const std::vector<Case> cases = {
+        {PlayerAction::Attack1, AttackDirection::Left, PlayerAction::HitFrontLeft},
+        {PlayerAction::Attack2, AttackDirection::Left, PlayerAction::HitFrontLeft},
+        {PlayerAction::Attack3, AttackDirection::Right, PlayerAction::HitFrontRight},
+        {PlayerAction::Attack1, AttackDirection::Front, PlayerAction::HitFrontRight},
+        {PlayerAction::HeavyAttack1, AttackDirection::Front, PlayerAction::HitFrontHeavyRight},
+        {PlayerAction::HeavyAttack2, AttackDirection::Left, PlayerAction::HitFrontHeavyLeft},
+        {PlayerAction::RocketAttack, AttackDirection::Front, PlayerAction::HitFrontHeavyRight},
+        {PlayerAction::Grab, AttackDirection::Left, PlayerAction::HitFrontHeavyLeft},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HitStunState::ReactionFor(c.hitBy, c.direction), c.reaction) << EnumName(c.hitBy);
+    }
+    // From the rival's own record: Chain's Attack2 comes from the left.
+    auto game = NewGame();
+    Player& p1 = *game->Player1;
+    ASSERT_EQ(game->Player2->AttackDataFor(PlayerAction::Attack2).Direction, AttackDirection::Left);
+    p1.hitStunState->PreInitialize(18, 0.2f, PlayerAction::Attack2);
+    StartAt(p1, *p1.hitStunState, 5);
+    EXPECT_EQ(p1.hitStunState->PlayerAction, PlayerAction::HitFrontLeft);
+}
+
+TEST(StunStates, HitStunHoldsAShortReactionWithoutChangingTheContent) {
+    const ActionData& shared = ShippedContent()->GetActionData(PlayerAction::HitFrontLeft);
+    const std::vector<AnimatorClipData> before = shared.AnimatorTrack.Clips;
+    ASSERT_EQ(shared.Length, 20);
+    auto game = NewGame();
+    Player& p1 = *game->Player1;
+    Place(*game, {0, 0, 0}, {0, 0, 1});
+    p1.hitStunState->PreInitialize(40, 0.2f, PlayerAction::Attack2);
+    StartAt(p1, *p1.hitStunState, 0);
+    const ActionData& own = p1.hitStunState->CurrentActionData();
+    EXPECT_EQ(own.Length, 200);
+    EXPECT_NE(&own, &shared);
+    std::int32_t t = 0;
+    for (; !p1.hitStunState->Finished; ++t) {
+        TickState(p1, t);
+        if (t == 35) {
+            EXPECT_EQ(p1.hitStunState->AnimationName(), before.back().AnimationName);
+            EXPECT_EQ(p1.hitStunState->AnimationTick(), 35 - before.back().In);
+        }
+    }
+    EXPECT_EQ(t, 42);
+    // The shared clips keep their ends, for this and every other battle.
+    EXPECT_EQ(shared.AnimatorTrack.Clips.back().Out, before.back().Out);
+    EXPECT_EQ(shared.AnimatorTrack.Clips.size(), before.size());
+    // The same reaction again reuses the fighter's copy.
+    StartAt(p1, *p1.hitStunState, 100);
+    EXPECT_EQ(&p1.hitStunState->CurrentActionData(), &own);
+}
+
+// ---- knock-down and the end ---------------------------------------------------------------
+
+TEST(KnockDownStates, FacesTheRivalSlidesAwayAndWakesUp) {
+    for (const bool dead : {false, true}) {
+        SCOPED_TRACE(dead);
+        auto game = NewGame();
+        Player& p1 = *game->Player1;
+        Place(*game, {0, 0, 0}, {1, 0.5f, 1});
+        KnockDownState& state =
+            dead ? static_cast<KnockDownState&>(*p1.knockDownDeadState) : *p1.knockDownState;
+        state.PreInitialize(1.5f);
+        StartAt(p1, state, 10);
+        const btVector3 away = btVector3(-1, 0, -1).normalized();
+        EXPECT_NEAR(state.Direction().distance(away), 0.0f, Tolerance);
+        EXPECT_NEAR(p1.Forward().distance(-away), 0.0f, 1e-4f);
+        EXPECT_FALSE(state.CanGetHitWith(WeaponOf(PlayerAction::Attack1)));
+        float rootMotion = 0.0f;
+        std::int32_t t = 10;
+        for (; !state.Finished; ++t) {
+            TickState(p1, t);
+            if (!state.Finished) {
+                rootMotion += state.DeltaPosition().length();
+            }
+        }
+        EXPECT_EQ(t - 10, state.Length());
+        EXPECT_GT(rootMotion, 0.0f);
+        EXPECT_NEAR(p1.Position.distance(away * (rootMotion * 1.5f)), 0.0f, 1e-4f);
+        EXPECT_EQ(p1.Position.y(), 0.0f);
+        if (!dead) {
+            // Then it gets up, still not hittable, and is free again after that.
+            Step(p1, t, Idle());
+            ASSERT_EQ(p1.CurrentState, p1.wakeUpState.get());
+            EXPECT_FALSE(p1.wakeUpState->CanGetHitWith(WeaponOf(PlayerAction::Attack1)));
+            const btVector3 lying = p1.Position;
+            std::int32_t end = t + 1;
+            for (; !p1.wakeUpState->Finished; ++end) {
+                TickState(p1, end);
+            }
+            EXPECT_EQ(p1.Position, lying);
+            Step(p1, end, Idle());
+            EXPECT_EQ(p1.CurrentState, p1.idleState.get());
+        }
+    }
+}
+
+TEST(EndStates, VictoryAndLoseAreFinishedFromTheirFirstTick) {
+    auto game = NewGame();
+    Player& p1 = *game->Player1;
+    Player& p2 = *game->Player2;
+    StartAt(p1, *p1.victoryState, 300);
+    StartAt(p2, *p2.loseState, 300);
+    EXPECT_EQ(p1.victoryState->PlayerAction, PlayerAction::Idle);
+    EXPECT_EQ(p2.loseState->PlayerAction, PlayerAction::Lose);
+    const btVector3 where = p1.Position;
+    for (std::int32_t t = 300; t < 310; ++t) {
+        EXPECT_TRUE(p1.victoryState->Finished);
+        EXPECT_TRUE(p2.loseState->Finished);
+        Step(p1, t, Stick(1, 0));
+        Step(p2, t, Stick(1, 0));
+    }
+    EXPECT_EQ(p1.CurrentState, p1.victoryState.get());
+    EXPECT_EQ(p2.CurrentState, p2.loseState.get());
+    EXPECT_EQ(p1.Position, where);
+    EXPECT_EQ(p1.victoryState->AnimationTick(), 0);
+}

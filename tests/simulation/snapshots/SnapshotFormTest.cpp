@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "core/serialization/Deserializer.h"
+#include "core/serialization/SerializationError.h"
+#include "core/serialization/Serializer.h"
+#include "simulation/snapshots/GameState.h"
+
+using namespace Velmor;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+template <typename T>
+Bytes Write(const T& record, std::int32_t* bits = nullptr) {
+    Bytes buffer(4096, 0);
+    Serialization::Serializer s(buffer);
+    record.Serialize(s);
+    if (bits != nullptr) {
+        *bits = s.Offset;
+    }
+    buffer.resize(static_cast<std::size_t>(s.Size()));
+    return buffer;
+}
+
+template <typename T>
+T Read(const Bytes& bytes, std::int32_t* bits = nullptr) {
+    Serialization::Deserializer d(bytes);
+    T record;
+    record.Deserialize(d);
+    if (bits != nullptr) {
+        *bits = d.Offset;
+    }
+    return record;
+}
+
+StateSnapshot FullState(PlayerStateName name) {
+    StateSnapshot s;
+    s.Name = name;
+    s.StartTick = 1234;
+    s.OriginalStartTick = 1200;
+    s.Finished = true;
+    s.PlayerAction = PlayerAction::HeavyAttack2;
+    s.Duration = 17;
+    s.PushBackFactor = 0.225f;
+    s.HitTakenPlayerAction = PlayerAction::Attack3;
+    s.Direction = {0.5f, 0.0f, -0.5f};
+    s.KnockBackFactor = 1.5f;
+    s.MoveDirection = {1.0f, 0.0f, 0.0f};
+    s.Succeeded = true;
+    s.RotatePlayerTowardsLock = true;
+    s.RivalPositionOnStart = {2.0f, 0.0f, 2.0f};
+    return s;
+}
+
+PlayerSnapshot Fighter() {
+    PlayerSnapshot p = PlayerSnapshot::EmptySnapshot();
+    p.Id = 7;
+    p.Position = {1.5f, 0.0f, -2.25f};
+    p.Rotation = {0.0f, 0.38268343f, 0.0f, 0.9238795f};
+    p.Health = 812.5f;
+    p.LastHitDamage = 31.25f;
+    p.AlreadyHit = true;
+    p.Triggers = {{113, TriggerType::Dash, PlayerAction::DashLeft},
+                  {110, TriggerType::AttackLeft, PlayerAction::None}};
+    p.ActiveHitboxes = {true, false, false, true};
+    p.FreezeFrameLeft = 9;
+    p.Holding = true;
+    p.InputAxis2D = {-0.25f, 0.75f};
+    ModifierSnapshot bleeding;
+    bleeding.StartTick = 300;
+    bleeding.OriginalStartTick = 290;
+    bleeding.Finished = true;
+    bleeding.BleedingSnapshot = {5.0f, 150};
+    p.Modifiers = {bleeding};
+    p.State = FullState(PlayerStateName::Walk);
+    return p;
+}
+
+EmissionSnapshot Projectile(std::int32_t index) {
+    EmissionSnapshot e;
+    e.EmissionType = index % 2 == 0 ? EmissionType::Grenade : EmissionType::Rocket;
+    e.ActionStartTick = 400 + index;
+    e.Index = index;
+    e.StartPosition = {0.25f, 1.5f, -0.75f};
+    e.StartTick = 410;
+    e.ExplodeTick = index == 1 ? 455 : -1;
+    e.DeathTick = 510;
+    e.PlayerAction = PlayerAction::GrenadeAttack;
+    e.Speed = {0.0f, 5.656854f, 5.656854f};
+    e.AlreadyHit = index == 2;
+    return e;
+}
+
+// What a record reads back as: the bleeding numbers never travel.
+PlayerSnapshot OnTheWire(PlayerSnapshot p) {
+    for (ModifierSnapshot& m : p.Modifiers) {
+        m.BleedingSnapshot = {};
+    }
+    return p;
+}
+
+struct TailCase {
+    PlayerStateName Name;
+    // Bytes of the state record on the wire.
+    std::int32_t Size;
+    bool Stun, KnockDown, Walk, Attack, GrabStart;
+};
+
+class StateTail : public testing::TestWithParam<TailCase> {};
+
+// Which tail fields survive the byte round trip, by state name.
+TEST_P(StateTail, RoundTripKeepsOnlyTheNamesTail) {
+    const TailCase& c = GetParam();
+    PlayerSnapshot p = Fighter();
+    p.State = FullState(c.Name);
+    std::int32_t bits = 0;
+    const Bytes bytes = Write(p, &bits);
+    // Everything but the state record is 87 bytes long here (two triggers, one modifier).
+    EXPECT_EQ(bits, (41 + c.Size + 1 + 1 + 12 + 5 + 4 + 1 + 8 + 1 + 13) * 8);
+
+    const PlayerSnapshot back = Read<PlayerSnapshot>(bytes);
+    StateSnapshot expected = p.State;
+    if (!c.Stun) {
+        expected.Duration = 0;
+        expected.PushBackFactor = 0.0f;
+        expected.HitTakenPlayerAction = PlayerAction::None;
+    }
+    if (!c.KnockDown) {
+        expected.Direction = {0.0f, 0.0f, 0.0f};
+        expected.KnockBackFactor = 0.0f;
+    }
+    if (!c.Walk) {
+        expected.MoveDirection = {0.0f, 0.0f, 0.0f};
+    }
+    if (!c.Attack) {
+        expected.RotatePlayerTowardsLock = false;
+        expected.RivalPositionOnStart = {0.0f, 0.0f, 0.0f};
+    }
+    if (!c.GrabStart) {
+        expected.Succeeded = false;
+    }
+    EXPECT_EQ(back.State, expected);
+    PlayerSnapshot rest = OnTheWire(p);
+    rest.State = expected;
+    EXPECT_EQ(back, rest);
+    EXPECT_EQ(Write(back), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryName, StateTail,
+    testing::Values(TailCase{PlayerStateName::Idle, 11, false, false, false, false, false},
+                    TailCase{PlayerStateName::WakeUp, 11, false, false, false, false, false},
+                    TailCase{PlayerStateName::KnockDown, 27, false, true, false, false, false},
+                    // The dying knock-down and the grab share their parents' records in memory only.
+                    TailCase{PlayerStateName::KnockDownDead, 11, false, false, false, false, false},
+                    TailCase{PlayerStateName::OutOfStamina, 11, false, false, false, false, false},
+                    TailCase{PlayerStateName::BlockStun, 20, true, false, false, false, false},
+                    TailCase{PlayerStateName::HitStun, 20, true, false, false, false, false},
+                    TailCase{PlayerStateName::Walk, 23, false, false, true, false, false},
+                    TailCase{PlayerStateName::Dash, 11, false, false, false, false, false},
+                    TailCase{PlayerStateName::Attack, 24, false, false, false, true, false},
+                    TailCase{PlayerStateName::Lose, 11, false, false, false, false, false},
+                    TailCase{PlayerStateName::Victory, 11, false, false, false, false, false},
+                    TailCase{PlayerStateName::Block, 11, false, false, false, false, false},
+                    TailCase{PlayerStateName::GrabStart, 12, false, false, false, false, true},
+                    TailCase{PlayerStateName::Grab, 11, false, false, false, false, false},
+                    TailCase{PlayerStateName::GrabReceive, 11, false, false, false, false, false},
+                    TailCase{PlayerStateName::GrabWhiff, 11, false, false, false, false, false},
+                    TailCase{PlayerStateName::GrabTech, 11, false, false, false, false, false},
+                    TailCase{PlayerStateName::BlockStart, 11, false, false, false, false, false}),
+    [](const testing::TestParamInfo<TailCase>& info) { return std::string(EnumName(info.param.Name)); });
+
+TEST(PlayerSnapshotForm, FieldsSitWhereTheServerExpectsThem) {
+    PlayerSnapshot p = Fighter();
+    p.State = FullState(PlayerStateName::Idle);
+    const Bytes b = Write(p);
+    ASSERT_EQ(b.size(), 41u + 11 + 1 + 1 + 12 + 5 + 4 + 1 + 8 + 1 + 13);
+    EXPECT_EQ((Bytes{b.begin(), b.begin() + 4}), (Bytes{7, 0, 0, 0}));
+    EXPECT_EQ(b[40], 1);     // AlreadyHit
+    EXPECT_EQ(b[41], 0);     // state name
+    EXPECT_EQ(b[42], 0xD2);  // StartTick 1234, little-endian
+    EXPECT_EQ(b[51], 9);     // state action HeavyAttack2
+    EXPECT_EQ(b[52], 0);     // no projectiles
+    EXPECT_EQ(b[53], 2);     // two triggers
+    EXPECT_EQ((Bytes{b.begin() + 54, b.begin() + 60}), (Bytes{113, 0, 0, 0, 2, 3}));
+    EXPECT_EQ((Bytes{b.begin() + 66, b.begin() + 71}), (Bytes{4, 1, 0, 0, 1}));  // always 4 flags
+    EXPECT_EQ(b[84], 1);  // one modifier, name as an int32
+    EXPECT_EQ((Bytes{b.begin() + 85, b.begin() + 89}), (Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(b.back(), 1);  // its finished flag ends the record
+}
+
+TEST(PlayerSnapshotForm, EmptySnapshotIsAFreshIdleFighter) {
+    const PlayerSnapshot p = PlayerSnapshot::EmptySnapshot();
+    EXPECT_EQ(p.Health, 100.0f);
+    EXPECT_EQ(p.Rotation, btQuaternion::getIdentity());
+    EXPECT_EQ(p.ActiveHitboxes, std::vector<bool>(4, false));
+    EXPECT_EQ(p.State.Name, PlayerStateName::Idle);
+    EXPECT_EQ(p.State.PlayerAction, PlayerAction::Idle);
+    EXPECT_EQ(Write(p).size(), 73u);
+}
+
+// A projectile record starts with one bit, so whatever follows it is off byte alignment.
+class ProjectileShift : public testing::TestWithParam<int> {};
+
+TEST_P(ProjectileShift, EverythingAfterTheProjectilesSurvives) {
+    GameState state;
+    state.Tick = 912;
+    state.Ended = true;
+    state.Player1 = Fighter();
+    state.Player2 = Fighter();
+    state.Player2.Id = 8;
+    state.Player1.State = StateSnapshot{};
+    state.Player1.State.Name = PlayerStateName::Walk;
+    state.Player1.State.MoveDirection = {0.0f, 0.0f, -1.0f};
+    state.Player2.State = StateSnapshot{};
+    state.Player2.State.Name = PlayerStateName::Attack;
+    state.Player2.State.PlayerAction = PlayerAction::RocketAttack;
+    state.Player2.State.RotatePlayerTowardsLock = true;
+    state.Player2.State.RivalPositionOnStart = {-1.0f, 0.0f, 3.0f};
+    for (int i = 0; i < GetParam(); ++i) {
+        state.Player1.Emissions.push_back(Projectile(i));
+        state.Player2.Emissions.push_back(Projectile(i + 1));
+    }
+    std::int32_t bits = 0;
+    const Bytes bytes = Write(state, &bits);
+    const std::int32_t aligned = (5 + (87 + 23) + (87 + 24)) * 8;  // a Walk and an Attack state
+    EXPECT_EQ(bits, aligned + 2 * GetParam() * EmissionSnapshot::BitSize);
+
+    std::int32_t readBits = 0;
+    const GameState back = Read<GameState>(bytes, &readBits);
+    EXPECT_EQ(readBits, bits);
+    GameState expected = state;
+    expected.Player1 = OnTheWire(state.Player1);
+    expected.Player2 = OnTheWire(state.Player2);
+    EXPECT_EQ(back, expected);
+    EXPECT_EQ(back.Player2.Triggers, state.Player2.Triggers);
+    EXPECT_EQ(back.Player2.InputAxis2D, state.Player2.InputAxis2D);
+    EXPECT_EQ(Write(back), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneAndThree, ProjectileShift, testing::Values(1, 3));
+
+TEST(PlayerSnapshotForm, ModifierKeepsItsTicksButNotItsBleedingNumbers) {
+    const PlayerSnapshot back = Read<PlayerSnapshot>(Write(Fighter()));
+    ASSERT_EQ(back.Modifiers.size(), 1u);
+    EXPECT_EQ(back.Modifiers[0].Name, PlayerModifierName::Bleeding);
+    EXPECT_EQ(back.Modifiers[0].StartTick, 300);
+    EXPECT_EQ(back.Modifiers[0].OriginalStartTick, 290);
+    EXPECT_TRUE(back.Modifiers[0].Finished);
+    EXPECT_EQ(back.Modifiers[0].BleedingSnapshot, BleedingSnapshot{});
+    EXPECT_FALSE(back.Memory.has_value());
+}
+
+TEST(PlayerSnapshotForm, AListTooLongForItsCountIsRefusedNotWrapped) {
+    PlayerSnapshot p = Fighter();
+    p.Triggers.resize(256);
+    Bytes buffer(4096);
+    Serialization::Serializer s(buffer);
+    EXPECT_THROW(p.Serialize(s), Serialization::SerializationError);
+}
+
+TEST(PlayerSnapshotForm, ShortDataThrowsAtEveryCut) {
+    GameState state;
+    state.Player1 = Fighter();
+    state.Player1.Emissions = {Projectile(0)};
+    state.Player2 = Fighter();
+    const Bytes bytes = Write(state);
+    for (std::size_t size = 0; size < bytes.size(); ++size) {
+        const Bytes cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+        EXPECT_THROW(Read<GameState>(cut), Serialization::SerializationError) << size;
+    }
+}
+
+}  // namespace
