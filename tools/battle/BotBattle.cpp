@@ -168,7 +168,7 @@ void BotBattle::LogTick(std::int32_t tick) {
             side->Seen = now;
         }
         const Hit& hit = player.lastHit;
-        if (hit.Valid && hit.Tick == tick) {
+        if (hit.Valid) {
             std::printf("%5d %s hits with %s for %.1f%s%s\n", tick, name,
                         std::string(EnumName(hit.PlayerAction)).c_str(), static_cast<double>(hit.Damage),
                         hit.Blocked ? ", blocked" : "", hit.Invincible ? ", dodged" : "");
