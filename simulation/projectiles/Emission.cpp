@@ -69,7 +69,7 @@ void Emission::Tick(const Gameplay::GameTime& time) {
 }
 
 void Emission::Restore(std::int32_t tick) {
-    UpdateLife(tick);
+    UpdateLife(DiedDuringOwnStep(tick) ? tick - 1 : tick);
     Place(Dead ? std::min(tick, Snapshot.DeathTick) : tick);
 }
 

@@ -66,6 +66,9 @@ protected:
     virtual void Place(std::int32_t tick) = 0;
     // Whether the explosion tick was set by its own blast rather than by a contact.
     virtual bool ExplodedByItself() const { return false; }
+    // Whether its death tick was set inside its own step of `tick`, after that tick's life
+    // check: it then stayed live (and could still be touched) until the next tick.
+    virtual bool DiedDuringOwnStep(std::int32_t) const { return false; }
     // The base step: the dead and expired flags and the collider switch.
     void UpdateLife(std::int32_t now);
 

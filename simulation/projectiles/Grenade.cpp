@@ -53,6 +53,17 @@ void Grenade::Tick(const Gameplay::GameTime& time) {
     }
 }
 
+bool Grenade::DiedDuringOwnStep(std::int32_t tick) const {
+    if (Snapshot.AlreadyHit || Snapshot.DeathTick != tick) {
+        return false;
+    }
+    // The same float steps as Tick: the blast ends on the first tick past its end.
+    const float blastEnd = Floor() + static_cast<float>(tickingThreshold) + static_cast<float>(BlastLength);
+    const float d = static_cast<float>(tick - Snapshot.StartTick);
+    const float before = static_cast<float>(tick - 1 - Snapshot.StartTick);
+    return d > blastEnd && before <= blastEnd;
+}
+
 void Grenade::Place(std::int32_t tick) {
     if (!TransformTree) {
         return;

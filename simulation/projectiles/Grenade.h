@@ -28,6 +28,7 @@ public:
 protected:
     void Place(std::int32_t tick) override;
     bool ExplodedByItself() const override;
+    bool DiedDuringOwnStep(std::int32_t tick) const override;
 
 private:
     float Floor() const { return FloorTick(Snapshot.Speed.y(), Snapshot.StartPosition.y()); }
