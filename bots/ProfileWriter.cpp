@@ -1,0 +1,85 @@
+#include "bots/ProfileWriter.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace Velmor::Ai {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+// The float's shortest text read back as a double, so the file shows 0.1 and reads as 0.1f.
+json Number(float value) {
+    if (!std::isfinite(value)) {
+        return 0.0;
+    }
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text - 1, value).ptr;
+    *end = '\0';
+    return std::strtod(text, nullptr);
+}
+
+template <typename E>
+json Enum(E value) {
+    return static_cast<std::int32_t>(value);
+}
+
+json Vector(const btVector3& v) {
+    return json{{"X", Number(v.x())}, {"Y", Number(v.y())}, {"Z", Number(v.z())}};
+}
+
+json Input(const GameInput& input) {
+    return json{{"Tick", input.Tick},
+                {"Present", input.Present},
+                {"AttackLeft", input.AttackLeft},
+                {"AttackRight", input.AttackRight},
+                {"AttackRanged", input.AttackRanged},
+                {"Hold", input.Hold},
+                {"MoveAction", Enum(input.MoveAction)},
+                {"Axis2D", json{{"X", Number(input.Axis2D.x)}, {"Y", Number(input.Axis2D.y)}}},
+                {"Win", input.Win},
+                {"Lose", input.Lose}};
+}
+
+json Record(const StateRecord& r) {
+    return json{{"RelativePosition", Vector(r.RelativePosition)},
+                {"RelativeAngle", Number(r.RelativeAngle)},
+                {"Health", Number(r.Health)},
+                {"OtherHealth", Number(r.OtherHealth)},
+                {"OtherState", Enum(r.OtherState)},
+                {"MyState", Enum(r.MyState)},
+                {"OtherPlayerAction", Enum(r.OtherPlayerAction)},
+                {"MyPlayerAction", Enum(r.MyPlayerAction)},
+                {"OtherStateTick", r.OtherStateTick},
+                {"ClosestProjectileStartTick", r.ClosestProjectileStartTick},
+                {"ClosestProjectileType", Enum(r.ClosestProjectileType)},
+                {"RelativePositionToClosestProjectile", Vector(r.RelativePositionToClosestProjectile)},
+                {"RelativeAngleToClosestProjectile", Number(r.RelativeAngleToClosestProjectile)},
+                {"ExtraScore", Number(r.ExtraScore)},
+                {"FloorRelativeAngleToClosestProjectile", Number(r.FloorRelativeAngleToClosestProjectile)},
+                {"FloorRelativeAngle", Number(r.FloorRelativeAngle)},
+                {"OtherFloorRelativeAngle", Number(r.OtherFloorRelativeAngle)}};
+}
+
+}  // namespace
+
+std::string ProfileWriter::Write(const std::vector<StateAndAction>& profile) {
+    json root = json::array();
+    for (const StateAndAction& entry : profile) {
+        json inputs = json::array();
+        for (const GameInput& input : entry.Action.Inputs) {
+            inputs.push_back(Input(input));
+        }
+        root.push_back(
+            json{{"Decision", Enum(entry.Decision)},
+                 {"Action", json{{"Inputs", std::move(inputs)}, {"StartTick", entry.Action.StartTick}}},
+                 {"StateRecord", Record(entry.StateRecord)}});
+    }
+    return root.dump(1) + "\n";
+}
+
+}  // namespace Velmor::Ai

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bots/BattleRecording.h"
+#include "bots/Bobot.h"
+#include "bots/DummyPlayer.h"
+#include "simulation/synctest/HeadlessBattle.h"
+#include "simulation/synctest/InputScript.h"
+
+namespace Velmor::Tools {
+
+// Who drives one fighter: "random", "script", "idle", "dummy" or "bot:PROFILE:DIFFICULTY"
+// (PROFILE "none" plays the tactics alone).
+struct FighterSpec {
+    enum class Kind { Random, Script, Idle, Dummy, Bot };
+    Kind Kind = Kind::Random;
+    std::string Profile;
+    float Difficulty = 0.0f;
+
+    // Nothing on an unknown text.
+    static std::optional<FighterSpec> Parse(const std::string& text);
+    bool NeedsBotDriver() const { return Kind == Kind::Idle || Kind == Kind::Dummy || Kind == Kind::Bot; }
+};
+
+// One headless battle where bots and dummies play: each bot's input is applied 8 ticks after
+// the tick it was made for, as the match driver does.
+class BotBattle {
+public:
+    BotBattle(const BattleData& battle, const FighterSpec& p1, const FighterSpec& p2, std::uint64_t seed);
+    ~BotBattle();
+
+    // Prints state changes and hits while it runs.
+    bool PrintMoveLog = false;
+    // Keeps every tick's state and Player1's applied input for the learning pass.
+    bool Record = false;
+
+    Simulation::BattleResult Run(std::int32_t maxTicks);
+    const Ai::BattleRecording& Recording() const { return recording; }
+
+private:
+    struct SeenState {
+        PlayerStateName Name = PlayerStateName::Idle;
+        PlayerAction Action = PlayerAction::None;
+        std::int32_t StartTick = -1;
+        bool operator==(const SeenState&) const = default;
+    };
+    struct Side {
+        FighterSpec Spec;
+        SeenState Seen;
+        std::unique_ptr<Ai::Bobot> Bot;
+        std::unique_ptr<Ai::DummyPlayer> Dummy;
+        std::optional<Simulation::InputScript> Script;
+        // Bot inputs by the tick they are to be applied at.
+        std::map<std::int32_t, GameInput> Pending;
+    };
+
+    void Setup(Side& side, Player& player, std::uint64_t seed, std::int32_t phase);
+    GameInput InputFor(Side& side, std::int32_t tick);
+    void LogTick(std::int32_t tick);
+
+    std::unique_ptr<Game> game;
+    Side side1;
+    Side side2;
+    Ai::BattleRecording recording;
+};
+
+}  // namespace Velmor::Tools
