@@ -32,17 +32,29 @@ json Vector(const btVector3& v) {
     return json{{"X", Number(v.x())}, {"Y", Number(v.y())}, {"Z", Number(v.z())}};
 }
 
+// Only what differs from an empty input: the reader leaves absent keys at their defaults, and
+// most recorded ticks hold a key or two, so this keeps the profiles small and quick to load.
 json Input(const GameInput& input) {
-    return json{{"Tick", input.Tick},
-                {"Present", input.Present},
-                {"AttackLeft", input.AttackLeft},
-                {"AttackRight", input.AttackRight},
-                {"AttackRanged", input.AttackRanged},
-                {"Hold", input.Hold},
-                {"MoveAction", Enum(input.MoveAction)},
-                {"Axis2D", json{{"X", Number(input.Axis2D.x)}, {"Y", Number(input.Axis2D.y)}}},
-                {"Win", input.Win},
-                {"Lose", input.Lose}};
+    json out{{"Tick", input.Tick}};
+    const auto flag = [&out](const char* key, bool value) {
+        if (value) {
+            out[key] = true;
+        }
+    };
+    flag("Present", input.Present);
+    flag("AttackLeft", input.AttackLeft);
+    flag("AttackRight", input.AttackRight);
+    flag("AttackRanged", input.AttackRanged);
+    flag("Hold", input.Hold);
+    if (input.MoveAction != PlayerAction::None) {
+        out["MoveAction"] = Enum(input.MoveAction);
+    }
+    if (!(input.Axis2D == Vector2::Zero())) {
+        out["Axis2D"] = json{{"X", Number(input.Axis2D.x)}, {"Y", Number(input.Axis2D.y)}};
+    }
+    flag("Win", input.Win);
+    flag("Lose", input.Lose);
+    return out;
 }
 
 json Record(const StateRecord& r) {
@@ -79,7 +91,8 @@ std::string ProfileWriter::Write(const std::vector<StateAndAction>& profile) {
                  {"Action", json{{"Inputs", std::move(inputs)}, {"StartTick", entry.Action.StartTick}}},
                  {"StateRecord", Record(entry.StateRecord)}});
     }
-    return root.dump(1) + "\n";
+    // Compact: profiles are large and loaded at every start.
+    return root.dump() + "\n";
 }
 
 }  // namespace Velmor::Ai
