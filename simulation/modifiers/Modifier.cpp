@@ -8,27 +8,12 @@ namespace Velmor {
 ModifierSnapshot Modifier::Snapshot() const {
     ModifierSnapshot snapshot = CreateSnapshot();
     snapshot.Name = Name;
-    snapshot.StartTick = startTick;
-    snapshot.OriginalStartTick = originalStartTick;
-    snapshot.Finished = Finished;
+    WriteLifecycle(snapshot);
     return snapshot;
 }
 
 void Modifier::SyncSnapshot(const ModifierSnapshot& snapshot) {
-    startTick = snapshot.StartTick;
-    originalStartTick = snapshot.OriginalStartTick;
-    Finished = snapshot.Finished;
-}
-
-void Modifier::Enter() {
-    Finished = false;
-    startTick = Player->Time.CurrentTick;
-    originalStartTick = Player->Time.CurrentTick;
-}
-
-void Modifier::Initialize(Velmor::Player& player) {
-    Player = &player;
-    currentTick = player.Time.CurrentTick;
+    ReadLifecycle(snapshot);
 }
 
 void Modifier::Tick() {
@@ -37,10 +22,6 @@ void Modifier::Tick() {
     }
     currentTick = Player->Time.CurrentTick;
     _Tick();
-}
-
-float Modifier::elapsedTime() const {
-    return Gameplay::GameTime::TickTime(elapsedTick());
 }
 
 }  // namespace Velmor

@@ -6,6 +6,7 @@
 #include "core/gameplay/PlayerModifierName.h"
 #include "simulation/fighter/PlayerEventData.h"
 #include "simulation/modifiers/ModifierSnapshot.h"
+#include "simulation/states/Lifecycle.h"
 
 namespace Velmor {
 
@@ -14,15 +15,13 @@ class Player;
 // An effect that runs on a fighter beside its state for a number of ticks. Each fighter owns
 // one object per kind for the whole battle: Initialize, Enter, Tick every tick (frozen ones
 // too), Exit.
-class Modifier {
+class Modifier : public Lifecycle {
 public:
     explicit Modifier(PlayerModifierName name) : Name(name) {}
     virtual ~Modifier() = default;
     Modifier(const Modifier&) = delete;
     Modifier& operator=(const Modifier&) = delete;
 
-    Velmor::Player* Player = nullptr;
-    bool Finished = false;
     const PlayerModifierName Name;
 
     virtual ModifierSnapshot CreateSnapshot() const { return {}; }
@@ -30,26 +29,10 @@ public:
     // Reads back the record's fields; the owner and the current tick stay.
     virtual void SyncSnapshot(const ModifierSnapshot& snapshot);
     virtual std::int32_t Length() const { return 0; }
-    virtual void Enter();
-    virtual void Exit() { Finished = true; }
-    virtual void Initialize(Velmor::Player& player);
 
     // Steps the modifier unless it has finished. Without an owner (never initialized) there is
     // nothing to act on, so it does nothing.
     void Tick();
-
-    const std::vector<PlayerEventData>& Events() const { return events; }
-    std::int32_t elapsedTick() const { return currentTick - startTick; }
-    float elapsedTime() const;
-
-    std::int32_t startTick = 0;
-    std::int32_t currentTick = 0;
-    std::int32_t originalStartTick = 0;
-
-protected:
-    virtual void _Tick() = 0;
-
-    std::vector<PlayerEventData> events;
 };
 
 }  // namespace Velmor

@@ -28,27 +28,12 @@ const ActionData& State::CurrentActionData() const {
 StateSnapshot State::Snapshot() const {
     StateSnapshot snapshot;
     snapshot.Name = Name;
-    snapshot.StartTick = startTick;
-    snapshot.OriginalStartTick = originalStartTick;
-    snapshot.Finished = Finished;
+    WriteLifecycle(snapshot);
     return snapshot;
 }
 
 void State::SyncSnapshot(const StateSnapshot& snapshot) {
-    startTick = snapshot.StartTick;
-    originalStartTick = snapshot.OriginalStartTick;
-    Finished = snapshot.Finished;
-}
-
-void State::Enter() {
-    Finished = false;
-    startTick = Player->Time.CurrentTick;
-    originalStartTick = Player->Time.CurrentTick;
-}
-
-void State::Initialize(Velmor::Player& player) {
-    Player = &player;
-    currentTick = player.Time.CurrentTick;
+    ReadLifecycle(snapshot);
 }
 
 void State::Tick() {
@@ -59,10 +44,6 @@ void State::Tick() {
     events.clear();
     emissions.clear();
     _Tick();
-}
-
-float State::elapsedTime() const {
-    return Gameplay::GameTime::TickTime(elapsedTick());
 }
 
 }  // namespace Velmor

@@ -8,6 +8,7 @@
 #include "core/gameplay/PlayerStateName.h"
 #include "simulation/fighter/PlayerEventData.h"
 #include "simulation/states/EmissionData.h"
+#include "simulation/states/Lifecycle.h"
 #include "simulation/states/StateSnapshot.h"
 
 namespace Velmor {
@@ -18,15 +19,13 @@ class IHitter;
 
 // One state of a fighter's state machine. Each fighter owns one object per class and reuses
 // it for the whole battle: Initialize, Enter, Tick per unfrozen tick, Exit (safe twice).
-class State {
+class State : public Lifecycle {
 public:
     explicit State(PlayerStateName name);
     virtual ~State();
     State(const State&) = delete;
     State& operator=(const State&) = delete;
 
-    Velmor::Player* Player = nullptr;
-    bool Finished = false;
     const PlayerStateName Name;
 
     virtual bool AttackInterruptible() const { return Interruptible(); }
@@ -42,14 +41,11 @@ public:
     virtual void SyncSnapshot(const StateSnapshot& snapshot);
     virtual std::int32_t AnimationTick() const { return elapsedTick(); }
     virtual std::int32_t Length() const { return 0; }
-    virtual void Enter();
-    virtual void Exit() { Finished = true; }
-    virtual void Initialize(Velmor::Player& player);
 
     // Steps the state once; a finished state is not stepped and its lists keep their content.
     void Tick();
 
-    const std::vector<PlayerEventData>& Events() const { return events; }
+    using Lifecycle::Events;
     std::vector<PlayerEventData>& Events() { return events; }
     const std::vector<Simulation::EmissionData>& Emissions() const { return emissions; }
     // A restore puts back the lists as the restored tick left them: the fighter hands the
@@ -60,20 +56,9 @@ public:
         emissions = restoredEmissions;
     }
 
-    std::int32_t elapsedTick() const { return currentTick - startTick; }
-    float elapsedTime() const;
     bool IsInTransition() const { return elapsedTick() >= Length() - 1; }
 
-    // Moved one tick later on every frozen tick, so the elapsed time stands still.
-    std::int32_t startTick = 0;
-    std::int32_t currentTick = 0;
-    // Never moved: identifies the projectiles the state spawns.
-    std::int32_t originalStartTick = 0;
-
 protected:
-    virtual void _Tick() = 0;
-
-    std::vector<PlayerEventData> events;
     std::vector<Simulation::EmissionData> emissions;
     // An empty timeline: what a state without an action of its own plays.
     std::unique_ptr<ActionData> bufferedActionData;
