@@ -25,32 +25,6 @@ namespace {
 
 constexpr float Tolerance = 1e-4f;
 
-// One fighter's tick outside the world's loop, so the other fighter stays where it is.
-void Step(Player& player, std::int32_t tick, const GameInput& input) {
-    Gameplay::GameTime time;
-    time.CurrentTick = tick;
-    player.Tick(time, input, Game::RandomTickValues{});
-}
-
-// The world's collision phase of a tick: hits and push-out from the current placements.
-void Collide(Game& game) {
-    for (Player* p : {game.Player1.get(), game.Player2.get()}) {
-        p->lastHit.Reset();
-        p->lastHitTaken.Reset();
-    }
-    game.Player1->UpdateColliders();
-    game.Player2->UpdateColliders();
-    game.Arena().UpdateSpaces();
-    game.Player1->ResolvePhysics();
-    game.Player2->ResolvePhysics();
-}
-
-void Place(Game& game, const btVector3& p1, const btVector3& p2) {
-    game.Player1->Position = p1;
-    game.Player2->Position = p2;
-    game.Player1->Rotation = game.Player2->Rotation = btQuaternion::getIdentity();
-}
-
 GameInput Dash(PlayerAction action) {
     GameInput input = Idle();
     input.MoveAction = action;
