@@ -16,6 +16,18 @@ void AddOnce(std::vector<GameEventListener*>& list, GameEventListener* listener)
 
 }  // namespace
 
+GameEvent::~GameEvent() {
+    const auto forget = [this](GameEventListener* listener) {
+        if (listener->Event == this) {
+            listener->Event = nullptr;
+        }
+    };
+    std::for_each(eventListeners.begin(), eventListeners.end(), forget);
+    for (auto& scoped : scopedEventListeners) {
+        std::for_each(scoped.second.begin(), scoped.second.end(), forget);
+    }
+}
+
 // Walks a copy, newest first, skipping listeners removed meanwhile: a listener may unregister itself
 // or another one while the event is raised.
 void GameEvent::Raise() {

@@ -13,6 +13,12 @@ class GameEventListener;
 // A shared event data asset; raising calls the listeners from the most recently registered back.
 class GameEvent {
 public:
+    GameEvent() = default;
+    // Listeners that outlive the event forget it, so they never unregister from freed memory.
+    ~GameEvent();
+    GameEvent(const GameEvent&) = delete;
+    GameEvent& operator=(const GameEvent&) = delete;
+
     void Raise();
     void Raise(Engine::SceneObject* scope);
     void RegisterListener(GameEventListener* listener);

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cmath>
 
 #include "core/runtime/ExtendSceneObject.h"
@@ -130,6 +132,24 @@ TEST_F(GameEventTest, ListenersMayRemoveThemselvesOrOthersDuringARaise) {
     heard.clear();
     event.Raise();
     EXPECT_THAT(heard, ElementsAre("c"));
+}
+
+TEST_F(GameEventTest, AListenerOutlivingItsEventForgetsIt) {
+    auto shortLived = std::make_unique<GameEvent>();
+    Engine::SceneObject& scope = runner.GetHost().CreateObject("scope");
+    auto& global = MakeListener("global");
+    auto& scoped = MakeListener("scoped", &scope);
+    for (GameEventListener* listener : {&global, &scoped}) {
+        listener->Object().SetActive(false);
+        listener->Event = shortLived.get();
+        listener->Object().SetActive(true);
+    }
+    shortLived.reset();
+    EXPECT_EQ(global.Event, nullptr);
+    EXPECT_EQ(scoped.Event, nullptr);
+    // Unregistering after the event is gone must not touch it (the sanitizer build checks).
+    global.Object().SetActive(false);
+    scoped.Object().SetActive(false);
 }
 
 struct FakePlayer : Engine::ITimelinePlayer {
