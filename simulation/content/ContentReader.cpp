@@ -17,52 +17,52 @@ public:
     JsonFields f;
 
     auto IntOf() const {
-        return [this](const json& n, const std::string& p) { return f.Int(n, p); };
+        return [this](const json& n, const JsonPath& p) { return f.Int(n, p); };
     }
     auto FloatOf() const {
-        return [this](const json& n, const std::string& p) { return f.Float(n, p); };
+        return [this](const json& n, const JsonPath& p) { return f.Float(n, p); };
     }
     auto BoolOf() const {
-        return [this](const json& n, const std::string& p) { return f.Bool(n, p); };
+        return [this](const json& n, const JsonPath& p) { return f.Bool(n, p); };
     }
     auto StringOf() const {
-        return [this](const json& n, const std::string& p) { return f.String(n, p); };
+        return [this](const json& n, const JsonPath& p) { return f.String(n, p); };
     }
     auto VectorOf() const {
-        return [this](const json& n, const std::string& p) { return f.Vector(n, p); };
+        return [this](const json& n, const JsonPath& p) { return f.Vector(n, p); };
     }
     auto QuaternionOf() const {
-        return [this](const json& n, const std::string& p) { return f.Quaternion(n, p); };
+        return [this](const json& n, const JsonPath& p) { return f.Quaternion(n, p); };
     }
     template <typename E>
     auto EnumOf() const {
-        return [this](const json& n, const std::string& p) { return f.Enum<E>(n, p); };
+        return [this](const json& n, const JsonPath& p) { return f.Enum<E>(n, p); };
     }
 
     // Walks an array key, calling `element` on each object in it.
     template <typename T, typename Element>
-    void List(const json& object, const char* key, const std::string& path, std::vector<T>& out,
+    void List(const json& object, const char* key, const JsonPath& path, std::vector<T>& out,
               Element element) const {
         const json* node = f.Find(object, key, path);
         if (node == nullptr) {
             return;
         }
-        const std::string listPath = JsonFields::Child(path, key);
+        const JsonPath listPath = path.Child(key);
         f.RequireArray(*node, listPath);
         out.clear();
         out.reserve(node->size());
         for (std::size_t i = 0; i < node->size(); ++i) {
-            out.push_back(element((*node)[i], JsonFields::Index(listPath, i)));
+            out.push_back(element((*node)[i], listPath.Index(i)));
         }
     }
 
-    void Clip(const json& node, const std::string& path, ClipData& clip) const {
+    void Clip(const json& node, const JsonPath& path, ClipData& clip) const {
         f.RequireObject(node, path);
         f.Read(node, "In", path, clip.In, IntOf());
         f.Read(node, "Out", path, clip.Out, IntOf());
     }
 
-    Transform ReadTransform(const json& node, const std::string& path) const {
+    Transform ReadTransform(const json& node, const JsonPath& path) const {
         f.RequireObject(node, path);
         Transform transform;
         f.Read(node, "Position", path, transform.Position, VectorOf());
@@ -76,40 +76,40 @@ public:
         if (scale == nullptr) {
             f.Fail(path, "Scale is missing");
         }
-        transform.Rotation = f.Quaternion(*rotation, JsonFields::Child(path, "Rotation"));
-        transform.Scale = f.Vector(*scale, JsonFields::Child(path, "Scale"));
+        transform.Rotation = f.Quaternion(*rotation, path.Child("Rotation"));
+        transform.Scale = f.Vector(*scale, path.Child("Scale"));
         return transform;
     }
 
     template <typename Track, typename ClipReader>
     void ReadTrack(const json& action, const char* key, Track& track, ClipReader clipReader) const {
-        const json* node = f.Find(action, key, "");
+        const json* node = f.Find(action, key, JsonPath::Root());
         if (node == nullptr) {
             return;
         }
-        const std::string path = key;
+        const JsonPath path = JsonPath::Root().Child(key);
         f.RequireObject(*node, path);
         List(*node, "Clips", path, track.Clips, clipReader);
     }
 
     auto ActiveClip() const {
-        return [this](const json& n, const std::string& p) {
+        return [this](const json& n, const JsonPath& p) {
             ClipData clip;
             Clip(n, p, clip);
             return clip;
         };
     }
     auto TransformClip() const {
-        return [this](const json& n, const std::string& p) {
+        return [this](const json& n, const JsonPath& p) {
             TransformClipData clip;
             Clip(n, p, clip);
             f.Read(n, "Transform", p, clip.Transform,
-                   [this](const json& t, const std::string& tp) { return ReadTransform(t, tp); });
+                   [this](const json& t, const JsonPath& tp) { return ReadTransform(t, tp); });
             return clip;
         };
     }
 
-    AttackData ReadAttack(const json& node, const std::string& path) const {
+    AttackData ReadAttack(const json& node, const JsonPath& path) const {
         f.RequireObject(node, path);
         AttackData attack;
         f.Read(node, "Id", path, attack.Id, IntOf());
@@ -129,10 +129,10 @@ public:
     }
 
     ActionData ReadAction(const json& root) const {
-        f.RequireObject(root, "");
+        f.RequireObject(root, JsonPath::Root());
         ActionData action;
-        f.Read(root, "Length", "", action.Length, IntOf());
-        ReadTrack(root, "AnimatorTrack", action.AnimatorTrack, [this](const json& n, const std::string& p) {
+        f.Read(root, "Length", JsonPath::Root(), action.Length, IntOf());
+        ReadTrack(root, "AnimatorTrack", action.AnimatorTrack, [this](const json& n, const JsonPath& p) {
             AnimatorClipData clip;
             Clip(n, p, clip);
             f.Read(n, "AnimationName", p, clip.AnimationName, StringOf());
@@ -153,36 +153,37 @@ public:
         ReadTrack(root, "RightHandTrack", action.RightHandTrack, TransformClip());
         ReadTrack(root, "Hitbox1Track", action.Hitbox1Track, TransformClip());
         ReadTrack(root, "Hitbox2Track", action.Hitbox2Track, TransformClip());
-        ReadTrack(root, "EventTrack", action.EventTrack, [this](const json& n, const std::string& p) {
+        ReadTrack(root, "EventTrack", action.EventTrack, [this](const json& n, const JsonPath& p) {
             EventData clip;
             Clip(n, p, clip);
             f.Read(n, "PlayerEventName", p, clip.PlayerEventName, EnumOf<PlayerEventName>());
             return clip;
         });
-        ReadTrack(root, "EmissionTrack", action.EmissionTrack, [this](const json& n, const std::string& p) {
+        ReadTrack(root, "EmissionTrack", action.EmissionTrack, [this](const json& n, const JsonPath& p) {
             EmissionData clip;
             Clip(n, p, clip);
             f.Read(n, "EmissionType", p, clip.EmissionType, EnumOf<EmissionType>());
             f.Read(n, "Index", p, clip.Index, IntOf());
             return clip;
         });
-        f.Read(root, "AttackData", "", action.AttackData,
-               [this](const json& n, const std::string& p) { return ReadAttack(n, p); });
-        List(root, "EffectGroups", "", action.EffectGroups, [this](const json& n, const std::string& p) {
-            f.RequireObject(n, p);
-            EffectGroupData group;
-            f.Read(n, "Name", p, group.Name, StringOf());
-            if (const json* track = f.Find(n, "EffectTrackData", p)) {
-                const std::string trackPath = JsonFields::Child(p, "EffectTrackData");
-                f.RequireObject(*track, trackPath);
-                List(*track, "Clips", trackPath, group.EffectTrackData.Clips, ActiveClip());
-            }
-            return group;
-        });
+        f.Read(root, "AttackData", JsonPath::Root(), action.AttackData,
+               [this](const json& n, const JsonPath& p) { return ReadAttack(n, p); });
+        List(root, "EffectGroups", JsonPath::Root(), action.EffectGroups,
+             [this](const json& n, const JsonPath& p) {
+                 f.RequireObject(n, p);
+                 EffectGroupData group;
+                 f.Read(n, "Name", p, group.Name, StringOf());
+                 if (const json* track = f.Find(n, "EffectTrackData", p)) {
+                     const JsonPath trackPath = p.Child("EffectTrackData");
+                     f.RequireObject(*track, trackPath);
+                     List(*track, "Clips", trackPath, group.EffectTrackData.Clips, ActiveClip());
+                 }
+                 return group;
+             });
         return action;
     }
 
-    void Collider(const json& node, const std::string& path, ColliderData& collider) const {
+    void Collider(const json& node, const JsonPath& path, ColliderData& collider) const {
         f.RequireObject(node, path);
         f.Read(node, "Name", path, collider.Name, StringOf());
         f.Read(node, "Position", path, collider.Position, VectorOf());
@@ -190,45 +191,48 @@ public:
         if (rotation == nullptr) {
             f.Fail(path, "Rotation is missing");
         }
-        collider.Rotation = f.Quaternion(*rotation, JsonFields::Child(path, "Rotation"));
+        collider.Rotation = f.Quaternion(*rotation, path.Child("Rotation"));
     }
 
     ColliderListData ReadColliders(const json& root) const {
-        f.RequireObject(root, "");
+        f.RequireObject(root, JsonPath::Root());
         ColliderListData list;
-        List(root, "BoxColliders", "", list.BoxColliders, [this](const json& n, const std::string& p) {
-            BoxColliderData box;
-            Collider(n, p, box);
-            f.Read(n, "Width", p, box.Width, FloatOf());
-            f.Read(n, "Length", p, box.Length, FloatOf());
-            f.Read(n, "Height", p, box.Height, FloatOf());
-            return box;
-        });
-        List(root, "CapsuleColliders", "", list.CapsuleColliders,
-             [this](const json& n, const std::string& p) {
+        List(root, "BoxColliders", JsonPath::Root(), list.BoxColliders,
+             [this](const json& n, const JsonPath& p) {
+                 BoxColliderData box;
+                 Collider(n, p, box);
+                 f.Read(n, "Width", p, box.Width, FloatOf());
+                 f.Read(n, "Length", p, box.Length, FloatOf());
+                 f.Read(n, "Height", p, box.Height, FloatOf());
+                 return box;
+             });
+        List(root, "CapsuleColliders", JsonPath::Root(), list.CapsuleColliders,
+             [this](const json& n, const JsonPath& p) {
                  CapsuleColliderData capsule;
                  Collider(n, p, capsule);
                  f.Read(n, "Length", p, capsule.Length, FloatOf());
                  f.Read(n, "Radius", p, capsule.Radius, FloatOf());
                  return capsule;
              });
-        List(root, "MeshColliders", "", list.MeshColliders, [this](const json& n, const std::string& p) {
-            MeshColliderData mesh;
-            Collider(n, p, mesh);
-            List(n, "Vertices", p, mesh.Vertices, VectorOf());
-            List(n, "Indices", p, mesh.Indices, IntOf());
-            return mesh;
-        });
-        List(root, "SphereColliders", "", list.SphereColliders, [this](const json& n, const std::string& p) {
-            SphereColliderData sphere;
-            Collider(n, p, sphere);
-            f.Read(n, "Radius", p, sphere.Radius, FloatOf());
-            return sphere;
-        });
+        List(root, "MeshColliders", JsonPath::Root(), list.MeshColliders,
+             [this](const json& n, const JsonPath& p) {
+                 MeshColliderData mesh;
+                 Collider(n, p, mesh);
+                 List(n, "Vertices", p, mesh.Vertices, VectorOf());
+                 List(n, "Indices", p, mesh.Indices, IntOf());
+                 return mesh;
+             });
+        List(root, "SphereColliders", JsonPath::Root(), list.SphereColliders,
+             [this](const json& n, const JsonPath& p) {
+                 SphereColliderData sphere;
+                 Collider(n, p, sphere);
+                 f.Read(n, "Radius", p, sphere.Radius, FloatOf());
+                 return sphere;
+             });
         return list;
     }
 
-    GameInput ReadInput(const json& node, const std::string& path) const {
+    GameInput ReadInput(const json& node, const JsonPath& path) const {
         f.RequireObject(node, path);
         GameInput input;
         f.Read(node, "Tick", path, input.Tick, IntOf());
@@ -239,7 +243,7 @@ public:
         f.Read(node, "Hold", path, input.Hold, BoolOf());
         f.Read(node, "MoveAction", path, input.MoveAction, EnumOf<PlayerAction>());
         if (const json* axis = f.Find(node, "Axis2D", path)) {
-            const std::string axisPath = JsonFields::Child(path, "Axis2D");
+            const JsonPath axisPath = path.Child("Axis2D");
             f.RequireObject(*axis, axisPath);
             f.Read(*axis, "X", axisPath, input.Axis2D.x, FloatOf());
             f.Read(*axis, "Y", axisPath, input.Axis2D.y, FloatOf());
@@ -249,7 +253,7 @@ public:
         return input;
     }
 
-    Ai::StateRecord ReadStateRecord(const json& node, const std::string& path) const {
+    Ai::StateRecord ReadStateRecord(const json& node, const JsonPath& path) const {
         f.RequireObject(node, path);
         Ai::StateRecord r;
         f.Read(node, "RelativePosition", path, r.RelativePosition, VectorOf());
@@ -275,24 +279,24 @@ public:
     }
 
     std::vector<Ai::StateAndAction> ReadBobot(const json& root) const {
-        f.RequireArray(root, "");
+        f.RequireArray(root, JsonPath::Root());
         std::vector<Ai::StateAndAction> records;
         records.reserve(root.size());
         for (std::size_t i = 0; i < root.size(); ++i) {
             const json& node = root[i];
-            const std::string path = JsonFields::Index("", i);
+            const JsonPath path = JsonPath::Root().Index(i);
             f.RequireObject(node, path);
             Ai::StateAndAction record;
             f.Read(node, "Decision", path, record.Decision, EnumOf<PlayerStateName>());
             if (const json* action = f.Find(node, "Action", path)) {
-                const std::string actionPath = JsonFields::Child(path, "Action");
+                const JsonPath actionPath = path.Child("Action");
                 f.RequireObject(*action, actionPath);
                 List(*action, "Inputs", actionPath, record.Action.Inputs,
-                     [this](const json& n, const std::string& p) { return ReadInput(n, p); });
+                     [this](const json& n, const JsonPath& p) { return ReadInput(n, p); });
                 f.Read(*action, "StartTick", actionPath, record.Action.StartTick, IntOf());
             }
             f.Read(node, "StateRecord", path, record.StateRecord,
-                   [this](const json& n, const std::string& p) { return ReadStateRecord(n, p); });
+                   [this](const json& n, const JsonPath& p) { return ReadStateRecord(n, p); });
             records.push_back(std::move(record));
         }
         return records;

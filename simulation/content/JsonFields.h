@@ -13,6 +13,31 @@
 
 namespace Velmor {
 
+// Where a value sits in a content file, as a chain of keys and indexes that lives on the
+// reader's stack. It is written out only when an error names it, so reading builds no strings.
+class JsonPath {
+public:
+    static const JsonPath& Root();
+
+    // The child paths point at this one: they must not outlive it.
+    JsonPath Child(std::string_view key) const { return JsonPath(this, key, NoIndex); }
+    JsonPath Index(std::size_t index) const { return JsonPath(this, {}, index); }
+
+    bool IsRoot() const { return parent == nullptr; }
+    // "Clips[0].Transform", "" for the root.
+    std::string ToString() const;
+
+private:
+    static constexpr std::size_t NoIndex = static_cast<std::size_t>(-1);
+    JsonPath() = default;
+    JsonPath(const JsonPath* parent, std::string_view key, std::size_t index)
+        : parent(parent), key(key), index(index) {}
+
+    const JsonPath* parent = nullptr;
+    std::string_view key;
+    std::size_t index = NoIndex;
+};
+
 // Strict reading of content JSON: a key that is absent keeps the field's default, a key of
 // the wrong type is a ContentError naming the file and the key's path.
 class JsonFields {
@@ -22,22 +47,22 @@ public:
     // Parses the text; malformed or too deeply nested input is a ContentError.
     nlohmann::json Parse(std::string_view text) const;
 
-    [[noreturn]] void Fail(const std::string& path, std::string_view what) const;
+    [[noreturn]] void Fail(const JsonPath& path, std::string_view what) const;
 
-    const nlohmann::json* Find(const nlohmann::json& object, const char* key, const std::string& path) const;
-    void RequireObject(const nlohmann::json& node, const std::string& path) const;
-    void RequireArray(const nlohmann::json& node, const std::string& path) const;
+    const nlohmann::json* Find(const nlohmann::json& object, const char* key, const JsonPath& path) const;
+    void RequireObject(const nlohmann::json& node, const JsonPath& path) const;
+    void RequireArray(const nlohmann::json& node, const JsonPath& path) const;
 
-    std::int32_t Int(const nlohmann::json& node, const std::string& path) const;
-    float Float(const nlohmann::json& node, const std::string& path) const;
-    bool Bool(const nlohmann::json& node, const std::string& path) const;
-    std::string String(const nlohmann::json& node, const std::string& path) const;
-    btVector3 Vector(const nlohmann::json& node, const std::string& path) const;
-    btQuaternion Quaternion(const nlohmann::json& node, const std::string& path) const;
+    std::int32_t Int(const nlohmann::json& node, const JsonPath& path) const;
+    float Float(const nlohmann::json& node, const JsonPath& path) const;
+    bool Bool(const nlohmann::json& node, const JsonPath& path) const;
+    std::string String(const nlohmann::json& node, const JsonPath& path) const;
+    btVector3 Vector(const nlohmann::json& node, const JsonPath& path) const;
+    btQuaternion Quaternion(const nlohmann::json& node, const JsonPath& path) const;
 
     // An enumeration is its number; numbers outside the enumeration are rejected.
     template <typename E>
-    E Enum(const nlohmann::json& node, const std::string& path) const {
+    E Enum(const nlohmann::json& node, const JsonPath& path) const {
         const std::int32_t value = Int(node, path);
         if (!IsDefined<E>(value)) {
             Fail(path, "enumeration number " + std::to_string(value) + " is out of range");
@@ -47,18 +72,11 @@ public:
 
     // Reads the key into the field when present.
     template <typename T, typename Reader>
-    void Read(const nlohmann::json& object, const char* key, const std::string& path, T& field,
+    void Read(const nlohmann::json& object, const char* key, const JsonPath& path, T& field,
               Reader reader) const {
         if (const nlohmann::json* node = Find(object, key, path)) {
-            field = reader(*node, Child(path, key));
+            field = reader(*node, path.Child(key));
         }
-    }
-
-    static std::string Child(const std::string& path, std::string_view key) {
-        return path.empty() ? std::string(key) : path + "." + std::string(key);
-    }
-    static std::string Index(const std::string& path, std::size_t index) {
-        return path + "[" + std::to_string(index) + "]";
     }
 
     const std::string& FileName() const { return fileName; }
