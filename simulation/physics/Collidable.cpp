@@ -25,7 +25,7 @@ bool IsFinite(const btVector3& v) {
 }  // namespace
 
 Collidable::Collidable(std::unique_ptr<btCollisionShape> shapeValue)
-    : id(NextId()), shape(std::move(shapeValue)) {
+    : id(NextId()), orderKey(id), shape(std::move(shapeValue)) {
     object.setCollisionShape(shape.get());
     object.setUserPointer(this);
     // Placed by the simulation, never integrated, never put to sleep.
@@ -90,9 +90,21 @@ CollisionPair& Collidable::NextPair() {
     return pair;
 }
 
+void Collidable::SetOrderKey(std::uint64_t key) {
+    if (key == orderKey) {
+        return;
+    }
+    orderKey = key;
+    if (space != nullptr) {
+        space->Reorder(*this);
+    }
+}
+
 void Collidable::SortPairs() {
     std::sort(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(pairCount),
-              [](const CollisionPair& a, const CollisionPair& b) { return a.Other->Id() < b.Other->Id(); });
+              [](const CollisionPair& a, const CollisionPair& b) {
+                  return a.Other->OrderKey() < b.Other->OrderKey();
+              });
 }
 
 void Collidable::ErasePairsWith(const Collidable* other) {

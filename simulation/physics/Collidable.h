@@ -31,8 +31,13 @@ public:
     Collidable(const Collidable&) = delete;
     Collidable& operator=(const Collidable&) = delete;
 
-    // Creation order across the process; events and pairs are sorted by it.
+    // Creation order across the process.
     std::uint64_t Id() const { return id; }
+    // Touch events, pairs and contact computation follow this key: the creation order unless
+    // the owner gives a logical one. A pooled projectile takes its identity, so a restored world,
+    // which may lend it another pool object, orders it exactly as the original world did.
+    std::uint64_t OrderKey() const { return orderKey; }
+    void SetOrderKey(std::uint64_t key);
 
     const btVector3& Position() const { return object.getWorldTransform().getOrigin(); }
     btQuaternion Orientation() const { return object.getWorldTransform().getRotation(); }
@@ -61,7 +66,7 @@ public:
 
     // The space the entity is in, or null.
     CollisionSpace* Space() const { return space; }
-    // The touching pairs found by the last update of its space, sorted by the other entity's id.
+    // The touching pairs found by the last update of its space, sorted by the other entity's key.
     // Empty outside a space.
     std::span<const CollisionPair> Pairs() const { return {pairs.data(), pairCount}; }
 
@@ -84,6 +89,7 @@ private:
     void ErasePairsWith(const Collidable* other);
 
     std::uint64_t id;
+    std::uint64_t orderKey;
     std::unique_ptr<btCollisionShape> shape;
     btCollisionObject object;
     CollisionGroup group;

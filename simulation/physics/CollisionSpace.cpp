@@ -32,7 +32,7 @@ struct CollisionSpace::PairFilter final : btOverlapFilterCallback {
 };
 
 struct CollisionSpace::Dispatch {
-    // Replaces the library's near callback: the pair is always processed with the lower id first,
+    // Replaces the library's near callback: the pair is always processed with the lower key first,
     // so the result never depends on the broad phase's order, and its manifold is emptied first,
     // so the contacts are those of the current placements only.
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
@@ -42,7 +42,7 @@ struct CollisionSpace::Dispatch {
         if (!first || !second || !first->MayCollideWith(*second)) {
             return;
         }
-        if (second->Id() < first->Id()) {
+        if (second->OrderKey() < first->OrderKey()) {
             std::swap(first, second);
         }
         const btCollisionObject* object0 = &first->Object();
@@ -133,12 +133,24 @@ void CollisionSpace::Add(Collidable& entity) {
         auto rules = CollisionRules::ReadLock();
         world->addCollisionObject(&entity.Object());
     }
-    const auto at =
-        std::lower_bound(entities.begin(), entities.end(), &entity,
-                         [](const Collidable* a, const Collidable* b) { return a->Id() < b->Id(); });
-    entities.insert(at, &entity);
+    InsertInOrder(entity);
     entity.space = this;
     entity.ClearPairs();
+}
+
+void CollisionSpace::InsertInOrder(Collidable& entity) {
+    const auto at = std::lower_bound(
+        entities.begin(), entities.end(), &entity,
+        [](const Collidable* a, const Collidable* b) { return a->OrderKey() < b->OrderKey(); });
+    entities.insert(at, &entity);
+}
+
+void CollisionSpace::Reorder(Collidable& entity) {
+    if (updating) {
+        throw std::logic_error("an entity's order key changed during its space's update");
+    }
+    entities.erase(std::find(entities.begin(), entities.end(), &entity));
+    InsertInOrder(entity);
 }
 
 void CollisionSpace::Remove(Collidable& entity) {
@@ -223,7 +235,7 @@ struct NearestRay final : btCollisionWorld::RayResultCallback {
         Collidable* entry = Collidable::FromObject(result.m_collisionObject);
         const float fraction = result.m_hitFraction;
         if (entry && std::isfinite(fraction) &&
-            (fraction < bestFraction || (fraction == bestFraction && entry->Id() < best->Id()))) {
+            (fraction < bestFraction || (fraction == bestFraction && entry->OrderKey() < best->OrderKey()))) {
             best = entry;
             bestFraction = fraction;
             bestNormal = normalInWorldSpace ? result.m_hitNormalLocal

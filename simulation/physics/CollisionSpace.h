@@ -58,7 +58,7 @@ public:
     void Update();
 
     // The nearest entry hit between from and to that the filter accepts (every entry without a
-    // filter); equally near entries go to the lower id. Nothing for a zero-length or non-finite ray.
+    // filter); equally near entries go to the lower order key. Nothing for a zero-length or non-finite ray.
     std::optional<RayHit> RayCast(const btVector3& from, const btVector3& to,
                                   const RayFilter& filter = {}) const;
 
@@ -68,6 +68,9 @@ private:
     struct Dispatch;
 
     void DropPair(Collidable& a, Collidable& b);
+    // Keeps `entities` sorted by order key.
+    void InsertInOrder(Collidable& entity);
+    void Reorder(Collidable& entity);
 
     std::unique_ptr<btCollisionConfiguration> configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;

@@ -44,6 +44,12 @@ void Emission::SetActive(bool active) {
     }
 }
 
+void Emission::SetOrderKey(std::uint64_t key) {
+    if (Collider && Collider->Collider()) {
+        Collider->Collider()->SetOrderKey(key);
+    }
+}
+
 void Emission::UpdateColliders() {
     if (Collider) {
         Collider->UpdateCollider();

@@ -52,6 +52,8 @@ public:
     void SetupPhysics(Physics::CollisionSpace& space, float radius, Physics::CollisionGroup group,
                       std::span<Physics::Collidable* const> exempt);
     void SetActive(bool active);
+    // Its collider's place in the collision order (see Physics::Collidable::OrderKey).
+    void SetOrderKey(std::uint64_t key);
     void UpdateColliders();
     void Sync(const EmissionSnapshot& snapshot) { Snapshot = snapshot; }
     // After a restore: the dead and expired flags, the collider switch and the node placement

@@ -9,6 +9,7 @@
 #include "simulation/content/GameDataHolder.h"
 #include "simulation/fighter/FighterBody.h"
 #include "simulation/fighter/Player.h"
+#include "simulation/world/Game.h"
 
 namespace Velmor {
 
@@ -188,6 +189,14 @@ void EmissionsManager::Sync(const std::vector<EmissionSnapshot>& remote) {
 Emission& EmissionsManager::FromSnapshot(const EmissionSnapshot& snapshot) {
     Emission& emission = PoolFor(snapshot.EmissionType).Get();
     emission.Sync(snapshot);
+    // Ordered by identity rather than by which pool object it got: after every fighter volume,
+    // then by owner, type, action start tick and index.
+    const std::uint64_t ownerSlot = player->Game != nullptr && player->Game->Player1.get() == player ? 0 : 1;
+    emission.SetOrderKey(
+        (1ull << 63) | (ownerSlot << 62) |
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(snapshot.EmissionType) & 3u) << 60) |
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(snapshot.ActionStartTick)) << 16) |
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(snapshot.Index)) & 0xFFFFu));
     return emission;
 }
 

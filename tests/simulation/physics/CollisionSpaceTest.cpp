@@ -385,8 +385,10 @@ TEST(CollisionSpaceTest, GroupRuleDefinedLaterDropsExistingPairs) {
 
 using Event = std::pair<Collidable*, Collidable*>;
 
-// Three mutually touching spheres and a box touching one of them, added in the given order.
-std::vector<Event> RecordEvents(const std::vector<int>& insertionOrder) {
+// Three mutually touching spheres and a box touching one of them, added in the given order;
+// order keys, when given, are set on the first two before they are added and on the others after.
+std::vector<Event> RecordEvents(const std::vector<int>& insertionOrder,
+                                const std::vector<std::uint64_t>& keys = {}) {
     std::vector<std::unique_ptr<Collidable>> entities;
     entities.push_back(Sphere(0.5f, {0.0f, 0.0f, 0.0f}));
     entities.push_back(Sphere(0.5f, {0.6f, 0.0f, 0.0f}));
@@ -394,8 +396,14 @@ std::vector<Event> RecordEvents(const std::vector<int>& insertionOrder) {
     entities.push_back(Box({1.0f, 1.0f, 1.0f}, {-0.9f, 0.0f, 0.0f}));
     std::vector<Event> events;
     CollisionSpace space;
+    for (std::size_t i = 0; i < keys.size() && i < 2; ++i) {
+        entities[i]->SetOrderKey(keys[i]);
+    }
     for (int index : insertionOrder) {
         space.Add(*entities[static_cast<std::size_t>(index)]);
+    }
+    for (std::size_t i = 2; i < keys.size(); ++i) {
+        entities[i]->SetOrderKey(keys[i]);
     }
     for (auto& entity : entities) {
         entity->AddTouchHandler([&events](Collidable& self, Collidable& other, const CollisionPair& pair) {
@@ -427,6 +435,26 @@ TEST(CollisionSpaceTest, TouchEventsComeInIdOrderWhateverTheInsertionOrder) {
     EXPECT_EQ(RecordEvents({0, 1, 2, 3}), expected);
     EXPECT_EQ(RecordEvents({3, 2, 1, 0}), expected);
     EXPECT_EQ(RecordEvents({2, 0, 3, 1}), expected);
+}
+
+// A pooled projectile restored onto another pool object must still be handled in the same
+// place: order keys, not creation order, decide.
+TEST(CollisionSpaceTest, OrderKeysDecideTheEventOrder) {
+    const auto at = [](std::size_t i) { return reinterpret_cast<Collidable*>(i); };
+    const std::vector<Event> expected{{at(4), at(1)}, {at(3), at(2)}, {at(3), at(1)}, {at(2), at(3)},
+                                      {at(2), at(1)}, {at(1), at(4)}, {at(1), at(3)}, {at(1), at(2)}};
+    EXPECT_EQ(RecordEvents({0, 1, 2, 3}, {40, 30, 20, 10}), expected);
+    EXPECT_EQ(RecordEvents({3, 1, 0, 2}, {40, 30, 20, 10}), expected);
+}
+
+TEST(CollisionSpaceTest, OrderKeyCannotChangeDuringAnUpdate) {
+    auto a = Sphere(0.5f, {0.0f, 0.0f, 0.0f});
+    auto b = Sphere(0.5f, {0.5f, 0.0f, 0.0f});
+    CollisionSpace space;
+    space.Add(*a);
+    space.Add(*b);
+    a->AddTouchHandler([](Collidable& self, Collidable&, const CollisionPair&) { self.SetOrderKey(99); });
+    EXPECT_THROW(space.Update(), std::logic_error);
 }
 
 TEST(CollisionSpaceTest, AddRemoveAndMoveBetweenSpaces) {
