@@ -74,7 +74,24 @@ InputScript InputScript::Scripted(std::int32_t phase) {
     return script;
 }
 
+InputScript InputScript::Recorded(std::vector<GameInput> inputs, std::int32_t firstTick) {
+    InputScript script;
+    script.recorded = true;
+    script.inputs = std::move(inputs);
+    script.firstTick = firstTick;
+    return script;
+}
+
 GameInput InputScript::Next(std::int32_t tick) {
+    if (recorded) {
+        const std::int64_t index = static_cast<std::int64_t>(tick) - firstTick;
+        GameInput input;
+        if (index >= 0 && index < static_cast<std::int64_t>(inputs.size())) {
+            input = inputs[static_cast<std::size_t>(index)];
+        }
+        input.Tick = tick;
+        return input;
+    }
     GameInput input = random ? NextRandom() : NextScripted();
     input.Tick = tick;
     return input;

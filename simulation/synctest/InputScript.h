@@ -16,6 +16,9 @@ public:
     static InputScript Random(std::uint64_t seed);
     // `phase` shifts where in the script the fighter starts, so two scripted fighters differ.
     static InputScript Scripted(std::int32_t phase = 0);
+    // Plays back inputs recorded from another battle, one per tick from the battle's first
+    // tick; past the end, inputs are not present.
+    static InputScript Recorded(std::vector<GameInput> inputs, std::int32_t firstTick);
 
     GameInput Next(std::int32_t tick);
 
@@ -30,6 +33,10 @@ private:
     GameInput NextScripted();
 
     bool random = false;
+    // Recorded play.
+    bool recorded = false;
+    std::vector<GameInput> inputs;
+    std::int32_t firstTick = 0;
     RandomGenerator generator{0};
     // Random play: the held stick and guard and how long they last.
     Vector2 stick;

@@ -144,6 +144,10 @@ Simulation::BattleResult BotBattle::Run(std::int32_t maxTicks) {
             recording.Snapshots.push_back(std::move(snapshot));
         }
         game->Tick(frame);
+        if (RecordInputs) {
+            taken1.push_back(game->Player1->Input);
+            taken2.push_back(game->Player2->Input);
+        }
         LogTick(tick);
     }
     return Simulation::HeadlessBattle::Result(*game);

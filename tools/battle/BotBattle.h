@@ -39,9 +39,13 @@ public:
     bool PrintMoveLog = false;
     // Keeps every tick's state and Player1's applied input for the learning pass.
     bool Record = false;
+    // Keeps both fighters' inputs as they took effect (after the dummy's rewrite), one per tick,
+    // so the same battle can be played again without its bots: the rollback check does.
+    bool RecordInputs = false;
 
     Simulation::BattleResult Run(std::int32_t maxTicks);
     const Ai::BattleRecording& Recording() const { return recording; }
+    const std::vector<GameInput>& TakenInputs(int player) const { return player == 1 ? taken1 : taken2; }
 
 private:
     struct SeenState {
@@ -68,6 +72,8 @@ private:
     Side side1;
     Side side2;
     Ai::BattleRecording recording;
+    std::vector<GameInput> taken1;
+    std::vector<GameInput> taken2;
 };
 
 }  // namespace Velmor::Tools

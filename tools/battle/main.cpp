@@ -51,9 +51,10 @@ std::unique_ptr<BattleData> LoadBattle(const std::string& root, std::int32_t sec
 // --record-profile cuts Player1's play of every battle into a bot profile.
 int RunBotBattles(const std::string& resources, std::int32_t seconds, std::uint64_t seed,
                   const Tools::FighterSpec& p1, const Tools::FighterSpec& p2, std::int32_t battles,
-                  bool moveLog, bool swap, const std::string& profilePath) {
+                  bool moveLog, bool swap, const std::string& profilePath, bool synctest) {
     RandomGenerator::Shared().Seed(seed);
     std::int32_t wins[3] = {0, 0, 0};
+    std::int64_t rollbacks = 0;
     std::vector<Ai::StateAndAction> profile;
     const std::shared_ptr<BattleData> battle =
         LoadBattle(resources, seconds, static_cast<std::int32_t>(seed));
@@ -68,8 +69,26 @@ int RunBotBattles(const std::string& resources, std::int32_t seconds, std::uint6
         Tools::BotBattle run(*battle, p1, p2, battleSeed);
         run.PrintMoveLog = moveLog;
         run.Record = !profilePath.empty();
+        run.RecordInputs = synctest;
         const Simulation::BattleResult result = run.Run(seconds * 60 + 1);
         ++wins[result.Winner];
+        if (synctest) {
+            // The same battle again from the inputs as they took effect, without its bots (whose
+            // own state no snapshot holds), through the rollback check.
+            Simulation::SyncTestOptions options;
+            options.MaxTicks = seconds * 60 + 1;
+            const auto report = Simulation::SyncTest::Run(
+                *battle,
+                Simulation::InputScript::Recorded(run.TakenInputs(1), Simulation::HeadlessBattle::FirstTick),
+                Simulation::InputScript::Recorded(run.TakenInputs(2), Simulation::HeadlessBattle::FirstTick),
+                options);
+            if (!report.Passed) {
+                std::fprintf(stderr, "Determinism check failed in battle %d:\n%s", i + 1,
+                             report.Failure.c_str());
+                return 1;
+            }
+            rollbacks += report.Rollbacks;
+        }
         if (battles == 1 || moveLog) {
             std::printf("Battle %d: winner %s, ticks %d, health %g / %g\n", i + 1,
                         result.Winner == 0   ? "none"
@@ -87,6 +106,9 @@ int RunBotBattles(const std::string& resources, std::int32_t seconds, std::uint6
     }
     std::printf("Battles: %d\nPlayer1 wins: %d\nPlayer2 wins: %d\nDraws: %d\n", battles, wins[1], wins[2],
                 wins[0]);
+    if (synctest) {
+        std::printf("Determinism check: passed, %lld rollbacks\n", static_cast<long long>(rollbacks));
+    }
     if (!profilePath.empty()) {
         const std::string temporary = profilePath + ".tmp";
         {
@@ -152,11 +174,8 @@ int main(int argc, char** argv) {
         const Tools::FighterSpec spec1 = *Tools::FighterSpec::Parse(p1);
         const Tools::FighterSpec spec2 = *Tools::FighterSpec::Parse(p2);
         if (spec1.NeedsBotDriver() || spec2.NeedsBotDriver() || battles > 1 || !profilePath.empty()) {
-            if (synctest) {
-                std::fprintf(stderr, "velmor_battle: --synctest runs scripted fighters only\n");
-                return 1;
-            }
-            return RunBotBattles(resources, seconds, seed, spec1, spec2, battles, moveLog, swap, profilePath);
+            return RunBotBattles(resources, seconds, seed, spec1, spec2, battles, moveLog, swap, profilePath,
+                                 synctest);
         }
         const auto battle = LoadBattle(resources, seconds, static_cast<std::int32_t>(seed));
         // A full battle plus the time-out tick.

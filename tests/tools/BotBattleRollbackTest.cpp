@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "simulation/synctest/HeadlessBattle.h"
+#include "simulation/synctest/InputScript.h"
+#include "simulation/synctest/SyncTest.h"
+#include "tests/simulation/world/BattleFixture.h"
+#include "tools/battle/BotBattle.h"
+
+using namespace Velmor;
+
+namespace {
+
+// Bots and the dummy play far more varied battles than scripted fighters (grabs at close
+// range, projectiles while guarding, punishes): each battle, replayed from the inputs as they
+// took effect, must survive every rollback of 1 to 8 ticks.
+TEST(BotBattleRollback, RecordedBotBattlesReplayExactlyThroughRollbacks) {
+    struct Case {
+        const char* p1;
+        const char* p2;
+    };
+    const std::vector<Case> cases{
+        {"bot:tavine:1", "bot:merko:-1"}, {"bot:rudel:0.5", "dummy"}, {"bot:ivra:0.8", "bot:none:1"}};
+    const bool sanitized = std::getenv("VELMOR_SANITIZED") != nullptr;
+    const std::int32_t seconds = sanitized ? 5 : 30;
+    for (std::size_t i = 0; i < (sanitized ? 1 : cases.size()); ++i) {
+        SCOPED_TRACE(std::string(cases[i].p1) + " against " + cases[i].p2);
+        const auto battle = Testing::ShippedBattle(seconds);
+        Tools::BotBattle run(*battle, *Tools::FighterSpec::Parse(cases[i].p1),
+                             *Tools::FighterSpec::Parse(cases[i].p2), 100 + i);
+        run.RecordInputs = true;
+        run.Run(seconds * 60 + 1);
+        ASSERT_FALSE(run.TakenInputs(1).empty());
+
+        Simulation::SyncTestOptions options;
+        options.MaxTicks = seconds * 60 + 1;
+        const auto report = Simulation::SyncTest::Run(
+            *battle,
+            Simulation::InputScript::Recorded(run.TakenInputs(1), Simulation::HeadlessBattle::FirstTick),
+            Simulation::InputScript::Recorded(run.TakenInputs(2), Simulation::HeadlessBattle::FirstTick),
+            options);
+        EXPECT_TRUE(report.Passed) << report.Failure;
+        EXPECT_GT(report.Rollbacks, 0);
+    }
+}
+
+}  // namespace
