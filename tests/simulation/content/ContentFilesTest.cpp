@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -168,8 +169,9 @@ TEST(ContentFilesTest, ReaderRejectsBadInputNamingTheFile) {
         EXPECT_NE(error.find(c.fault), std::string::npos) << error;
     }
     const std::string deep = std::string(200, '[') + std::string(200, ']');
-    EXPECT_NE(ErrorOf([&] { ContentReader::ReadColliderListData(deep, "Colliders.json"); }).find("nested deeper"),
-              std::string::npos);
+    EXPECT_NE(
+        ErrorOf([&] { ContentReader::ReadColliderListData(deep, "Colliders.json"); }).find("nested deeper"),
+        std::string::npos);
 }
 
 TEST(ContentFilesTest, AbsentKeysKeepDefaults) {
@@ -194,7 +196,9 @@ TEST(ContentFilesTest, AbsentKeysKeepDefaults) {
     EXPECT_EQ(bobot[0].StateRecord.ClosestProjectileType, EmissionType::Rocket);
     EXPECT_EQ(bobot[0].StateRecord.RelativePosition.z(), 2.0f);
     EXPECT_EQ(bobot[0].StateRecord.ClosestProjectileStartTick, -1);
-    EXPECT_NE(ErrorOf([] { ContentReader::ReadBobot(R"([{"StateRecord": {"MyState": 19}}])", "b.json"); }).find("b.json"),
+    EXPECT_NE(ErrorOf([] {
+                  ContentReader::ReadBobot(R"([{"StateRecord": {"MyState": 19}}])", "b.json");
+              }).find("b.json"),
               std::string::npos);
 }
 
@@ -202,7 +206,7 @@ class TempContent : public ::testing::Test {
 protected:
     void SetUp() override {
         root = std::filesystem::temp_directory_path() /
-               ("velmor_content_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ("velmor_content_" + std::to_string(::getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "Bobots");
