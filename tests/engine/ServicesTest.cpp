@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -128,6 +129,37 @@ TEST_F(ServicesTest, PrefsSurviveARestartAndABrokenFileIsSetAside) {
     PlayerPrefs broken(root / "Data" / "prefs.json");
     EXPECT_FALSE(broken.HasKey("PlayerDebug"));
     EXPECT_TRUE(std::filesystem::exists(root / "Data" / "prefs.json.bad"));
+}
+
+using PrefsDeathTest = EngineFixture;
+
+TEST_F(PrefsDeathTest, AChangeIsOnDiskTheMomentItIsMade) {
+    // The save file is named after the installation id in the prefs: a process killed right
+    // after the id was made must find it on the next start.
+    host().Prefs().SetInt("PlayerDebug", 1);
+    EXPECT_EXIT(
+        {
+            host().Prefs().SetString("", "6f1c2a3b-0000-4000-8000-00000000abcd");
+            host().Prefs().DeleteKey("PlayerDebug");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    PlayerPrefs next(root / "Data" / "prefs.json");
+    EXPECT_EQ(next.GetString(""), "6f1c2a3b-0000-4000-8000-00000000abcd");
+    EXPECT_FALSE(next.HasKey("PlayerDebug"));
+    EXPECT_FALSE(std::filesystem::exists(root / "Data" / "prefs.json.tmp"));
+}
+
+TEST_F(ServicesTest, PrefsTextThatIsNotUtf8NeverStopsTheShutdown) {
+    {
+        HeadlessRunner other(HostOptions{root / "Assets", root / "Other", nullptr});
+        other.GetHost().Prefs().SetString("name", "Ana\xff");
+        other.GetHost().Prefs().SetInt("volume", 3);
+        EXPECT_TRUE(other.GetHost().Prefs().Save());
+    }
+    PlayerPrefs reread(root / "Other" / "prefs.json");
+    EXPECT_EQ(reread.GetInt("volume"), 3);
+    EXPECT_EQ(reread.GetString("name"), "Ana\xEF\xBF\xBD");
 }
 
 TEST_F(ServicesTest, TextResourcesByNameStayInsideTheRoot) {
