@@ -7,6 +7,7 @@
 
 #include "core/Log.h"
 #include "engine/DelayedCalls.h"
+#include "engine/DeviceIdentifier.h"
 #include "engine/Logger.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/PlayerPrefs.h"
@@ -160,6 +161,20 @@ TEST_F(ServicesTest, PrefsTextThatIsNotUtf8NeverStopsTheShutdown) {
     PlayerPrefs reread(root / "Other" / "prefs.json");
     EXPECT_EQ(reread.GetInt("volume"), 3);
     EXPECT_EQ(reread.GetString("name"), "Ana\xEF\xBF\xBD");
+}
+
+TEST_F(ServicesTest, DeviceIdentifierIsStableAndOutlivesThePrefs) {
+    const std::string id = host().DeviceUniqueIdentifier();
+    EXPECT_THAT(id, ::testing::MatchesRegex("[0-9a-f]{32}"));
+    host().Prefs().DeleteAll();
+    EXPECT_EQ(host().DeviceUniqueIdentifier(), id);
+    EXPECT_EQ(DeviceIdentifier(root / "Data" / "device-id").Value(), id);
+    EXPECT_NE(DeviceIdentifier(root / "another-device").Value(), id);
+
+    std::ofstream(root / "Data" / "device-id") << "not an identifier";
+    const std::string redrawn = DeviceIdentifier(root / "Data" / "device-id").Value();
+    EXPECT_THAT(redrawn, ::testing::MatchesRegex("[0-9a-f]{32}"));
+    EXPECT_EQ(DeviceIdentifier(root / "Data" / "device-id").Value(), redrawn);
 }
 
 TEST_F(ServicesTest, TextResourcesByNameStayInsideTheRoot) {
