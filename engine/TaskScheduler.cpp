@@ -112,8 +112,7 @@ TaskHandle TaskScheduler::Adopt(std::shared_ptr<TaskState> state, Component& own
         std::erase_if(owner.tasks, [](const auto& weak) { return weak.expired(); });
     }
     tasks.push_back(state);
-    if (!owner.IsActiveAndEnabled()) {
-        // An inactive owner cannot run tasks.
+    if (!owner.CanHostTasks()) {
         Stop(state);
         return TaskHandle(state);
     }

@@ -108,6 +108,47 @@ TEST_F(TaskTest, TaskEndsWithItsOwnerButNotWithALongerLivedHost) {
     EXPECT_TRUE(b.IsDone());
 }
 
+TEST_F(TaskTest, DisablingTheHostLeavesItsTasksRunningUntilItsObjectGoesInactive) {
+    // A one-click button: it turns itself off, waits for the reply and only then releases the
+    // interface's block. Its task must see the reply although the button is disabled.
+    SceneObject& screen = host().CreateObject("screen");
+    auto& button = screen.AddComponent<Owner>();
+    bool replied = false;
+    bool blockReleased = false;
+    TaskHandle click = button.StartTask([](Owner& self, bool& replied, bool& released) -> Task {
+        self.SetEnabled(false);
+        co_await WaitUntil([&replied] { return replied; });
+        released = true;
+        self.SetEnabled(true);
+    }(button, replied, blockReleased));
+    runner->Step(3);
+    EXPECT_FALSE(button.Enabled());
+    EXPECT_FALSE(click.IsDone());
+    replied = true;
+    runner->Step();
+    EXPECT_TRUE(blockReleased);
+    EXPECT_TRUE(click.IsDone());
+    EXPECT_TRUE(button.IsActiveAndEnabled());
+
+    // A disabled host may start tasks; hiding its object ends them, as it ends an enabled host's.
+    button.SetEnabled(false);
+    int frames = 0;
+    TaskHandle counting = button.StartTask([](int& frames) -> Task {
+        for (;;) {
+            ++frames;
+            co_await NextFrame();
+        }
+    }(frames));
+    runner->Step(2);
+    EXPECT_EQ(frames, 3);
+    screen.SetActive(false);
+    EXPECT_TRUE(counting.IsDone());
+    screen.SetActive(true);
+    button.SetEnabled(true);
+    runner->Step(2);
+    EXPECT_EQ(frames, 3);
+}
+
 TEST_F(TaskTest, AwaitingATaskOfAnotherOwnerAndFailingTasks) {
     auto& a = host().CreateObject("a").AddComponent<Owner>();
     auto& b = host().CreateObject("b").AddComponent<Owner>();
