@@ -149,6 +149,32 @@ TEST_F(TaskTest, DisablingTheHostLeavesItsTasksRunningUntilItsObjectGoesInactive
     EXPECT_EQ(frames, 3);
 }
 
+TEST_F(TaskTest, RealTimeWaitsCountAStallInFull) {
+    // Frame time is clamped after a stall so gameplay does not jump; a real-time time-out must
+    // not run long because of it.
+    auto& owner = host().CreateObject("o").AddComponent<Owner>();
+    bool real = false;
+    bool scaled = false;
+    bool invoked = false;
+    owner.StartTask([](bool& done) -> Task {
+        co_await WaitRealSeconds(2.0);
+        done = true;
+    }(real));
+    owner.StartTask([](bool& done) -> Task {
+        co_await WaitSeconds(2.0);
+        done = true;
+    }(scaled));
+    owner.Invoke(
+        2.0, [&invoked] { invoked = true; }, true);
+    runner->Clock().Advance(5.0);
+    runner->Step();
+    EXPECT_TRUE(real);
+    EXPECT_TRUE(invoked);
+    EXPECT_FALSE(scaled);
+    EXPECT_LT(host().GetTime().UnscaledTime(), 1.0);
+    EXPECT_DOUBLE_EQ(host().GetTime().RealTime(), 5.0 + runner->FixedDelta());
+}
+
 TEST_F(TaskTest, AwaitingATaskOfAnotherOwnerAndFailingTasks) {
     auto& a = host().CreateObject("a").AddComponent<Owner>();
     auto& b = host().CreateObject("b").AddComponent<Owner>();
