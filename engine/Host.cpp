@@ -51,7 +51,7 @@ Host::Host(HostOptions options)
     prefs = std::make_unique<PlayerPrefs>(writableFolder / "prefs.json");
     deviceIdentifier = std::make_unique<DeviceIdentifier>(writableFolder / "device-id");
     resources = std::make_unique<Resources>(assetsFolder / "Resources");
-    web = std::make_unique<WebClient>();
+    web = std::make_unique<WebClient>(assetsFolder);
     scenes = std::make_unique<SceneManager>(*this);
     previous = current;
     current = this;
