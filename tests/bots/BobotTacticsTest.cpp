@@ -58,6 +58,12 @@ class BobotTactics : public ::testing::Test {
 protected:
     BobotTactics() : bot(world.P1(), random) {}
 
+    // The match at `tick`, as the bot's tactics read it.
+    void At(std::int32_t tick) {
+        world.SetTick(tick);
+        bot.SetMatchClock(world.Clock);
+    }
+
     StateRecord Record() const {
         return Bobot::stateRecordFromGame(*world.World, world.P1(), world.P2(), world.P1().Time);
     }
@@ -89,7 +95,7 @@ TEST_F(BobotTactics, AvoidFlinchesKeepsAGuardThenSuppressesIt) {
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.tick);
-        world.SetTick(step.tick);
+        At(step.tick);
         GameInput input = step.input;
         input.Tick = step.tick + 8;
         EXPECT_EQ(bot.avoidFlinches(*world.World, input), step.acted);
@@ -108,7 +114,7 @@ TEST_F(BobotTactics, GetCloserWalksInThirtyOneTicksThenWaits) {
     };
     std::vector<std::int32_t> walked;
     for (std::int32_t tick = 0; tick < 400; ++tick) {
-        world.SetTick(tick);
+        At(tick);
         // Close in once, at tick 100: the first walk-in ends there.
         at(tick == 100 ? lightFull - 0.1f : lightFull + 0.05f);
         GameInput input;
@@ -142,7 +148,7 @@ TEST_F(BobotTactics, GetCloserWalksInThirtyOneTicksThenWaits) {
 
 TEST_F(BobotTactics, PerfectShieldWindowAgainstAMeleeAttack) {
     Player& rival = world.P2();
-    world.SetTick(600);
+    At(600);
     BotWorld::Attack(rival, PlayerAction::Attack1, 0);
     const std::int32_t first = rival.CurrentState->CurrentActionData().FirstActiveTick();
     ASSERT_GE(first, 8);
@@ -170,7 +176,7 @@ TEST_F(BobotTactics, PerfectShieldWindowAgainstAMeleeAttack) {
 
 TEST_F(BobotTactics, ComboPressesAgainWhileTheLandedChainRuns) {
     Player& me = world.P1();
-    world.SetTick(700);
+    At(700);
     BotWorld::Attack(me, PlayerAction::HeavyAttack1, 3);
     me.lastHit.Valid = true;
     me.lastHit.PlayerAction = PlayerAction::HeavyAttack1;
@@ -183,7 +189,7 @@ TEST_F(BobotTactics, ComboPressesAgainWhileTheLandedChainRuns) {
     EXPECT_TRUE(bot.combo(input));
     EXPECT_TRUE(input.AttackRight);
     // A new state ends the follow-up.
-    world.SetTick(720);
+    At(720);
     BotWorld::Enter(me, *me.idleState);
     input = GameInput{};
     EXPECT_FALSE(bot.combo(input));
