@@ -132,6 +132,7 @@ float Bobot::playerPlayerDistance(const StateRecord& a, const StateRecord& b) {
 // ---- the tick ----------------------------------------------------------------------------
 
 GameInput Bobot::Tick(const Game& game, const Gameplay::GameTime& gameTime) {
+    matchClock = gameTime;
     const Player& other = game.Player1.get() != playing ? *game.Player1 : *game.Player2;
 
     makeNewDecision = currentActionFinished;
@@ -207,11 +208,11 @@ GameInput Bobot::Playback(const Gameplay::GameTime& gameTime) {
 }
 
 void Bobot::ApplyTactics(const Game& game, GameInput& input) {
-    const StateRecord record = stateRecordFromGame(game, *playing, *playing->Rival, playing->Time);
+    const StateRecord record = stateRecordFromGame(game, *playing, *playing->Rival, matchClock);
     Difficulty = std::isnan(Difficulty) ? 0.0f : std::clamp(Difficulty, -1.0f, 1.0f);
-    // Before the first tick the clock reads -1: a negative tick counts from the period's end,
-    // so a difficulty of 0 never opens the window.
-    std::int32_t t = game.Player1->Time.CurrentTick % DifficultyPeriod;
+    // A clock that has not started reads -1: a negative tick counts from the period's end, so a
+    // difficulty of 0 never opens the window.
+    std::int32_t t = Now() % DifficultyPeriod;
     if (t < 0) {
         t += DifficultyPeriod;
     }

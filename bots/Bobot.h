@@ -84,8 +84,13 @@ public:
     void SetPossibleActions(const std::vector<StateAndAction>& actions) { possibleActions = &actions; }
     const std::vector<StateAndAction>& PossibleActions() const { return *possibleActions; }
 
-    // The input for gameTime.CurrentTick, stamped for the tick it is to be applied at.
+    // The input for gameTime.CurrentTick, stamped for the tick it is to be applied at. The driver
+    // calls it before the world steps, so the fighters' own clocks still read the previous tick:
+    // everything the bot times reads the match clock it is given here.
     GameInput Tick(const Game& game, const Gameplay::GameTime& gameTime);
+    // The match clock the tactics read; Tick sets it. A tactic run on its own reads the clock
+    // last set (tick -1 before any).
+    void SetMatchClock(const Gameplay::GameTime& clock) { matchClock = clock; }
 
     // The situation as `me` sees it against `other`.
     static StateRecord stateRecordFromGame(const Game& game, const Player& me, const Player& other,
@@ -154,10 +159,12 @@ private:
     void Decide(const Game& game, const Player& other, const Gameplay::GameTime& gameTime);
     GameInput Playback(const Gameplay::GameTime& gameTime);
     void ApplyTactics(const Game& game, GameInput& input);
+    std::int32_t Now() const { return matchClock.CurrentTick; }
     std::int32_t Random(std::int32_t n) const { return random->Range(0, n); }
 
     Player* playing;
     RandomGenerator* random;
+    Gameplay::GameTime matchClock;
     WeaponDistances distances;
     static const std::vector<StateAndAction> noActions;
     const std::vector<StateAndAction>* possibleActions = &noActions;

@@ -133,8 +133,9 @@ Bobot::RocketInfo Bobot::rocketInfo() const {
 
 // ---- entry operations ----------------------------------------------------------------------
 
-bool Bobot::avoidFlinches(const Game& game, GameInput& input) {
-    const std::int64_t now = game.Player1->Time.CurrentTick;
+// "Now" is the match clock's tick, which the world's Player1 reads once the world has stepped.
+bool Bobot::avoidFlinches(const Game&, GameInput& input) {
+    const std::int64_t now = Now();
     const std::int64_t since = now - lastHoldTick;
     const bool hold = inputIsHold(input);
     if (since > 65 && hold) {
@@ -209,7 +210,7 @@ bool Bobot::punish(GameInput& input, const StateRecord& record) const {
     return false;
 }
 
-bool Bobot::getCloser(const Game& game, GameInput& input, const StateRecord& record) {
+bool Bobot::getCloser(const Game&, GameInput& input, const StateRecord& record) {
     const float distance = Length(record.RelativePosition);
     bool sideDashes = true;
     bool chargeDash = true;
@@ -259,7 +260,7 @@ bool Bobot::getCloser(const Game& game, GameInput& input, const StateRecord& rec
         input.MoveAction = dashes[Random(3)];
         return true;
     }
-    const std::int64_t now = game.Player1->Time.CurrentTick;
+    const std::int64_t now = Now();
     if (now - getCloserTickStart <= 30 || now - lastGetCloserTick >= waitForNextGetCloser) {
         if (getCloserTickStart < 0) {
             getCloserTickStart = static_cast<std::int32_t>(now);
@@ -329,7 +330,7 @@ bool Bobot::avoidGrenade(const Game& game, GameInput& input) const {
     }
     const GrenadeInfo grenade = grenadeInfo();
     if (grenade.ExplodeTick - 2.0f - 8.0f - static_cast<float>(grenadeFloorSafeTime) >=
-            static_cast<float>(playing->Time.CurrentTick) &&
+            static_cast<float>(Now()) &&
         Length(grenade.FloorRelativeDistance) < 2.5f) {
         ClearInput(input);
         input.Present = true;
@@ -423,7 +424,7 @@ bool Bobot::tryPerfectShield(const Game& game, GameInput& input, const StateReco
                 ProjectileFacts::GrenadeExplodeTick(projectile.Speed.y(), projectile.StartPosition.y()) +
                 static_cast<float>(projectile.StartTick) - 2.0f - 8.0f;
             if (Length(myFloor - FighterFacts::Floor(projectile.Position)) <= 2.5f &&
-                explodeTick <= static_cast<float>(playing->Time.CurrentTick)) {
+                explodeTick <= static_cast<float>(Now())) {
                 guard();
                 return true;
             }

@@ -4,7 +4,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace Velmor::Ai {
 
@@ -18,9 +17,10 @@ json Number(float value) {
         return 0.0;
     }
     char text[32];
-    const auto end = std::to_chars(text, text + sizeof text - 1, value).ptr;
-    *end = '\0';
-    return std::strtod(text, nullptr);
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    double shortest = 0.0;
+    std::from_chars(text, end, shortest);
+    return shortest;
 }
 
 template <typename E>

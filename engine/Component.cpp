@@ -29,6 +29,10 @@ TaskHandle Component::StartTask(Task task) {
     return GetHost().Tasks().Start(task.Release(), *this);
 }
 
+bool Component::CanHostTasks() const {
+    return object != nullptr && !destroyed && object->ActiveInHierarchy();
+}
+
 void Component::StopAllTasks() {
     if (object != nullptr) {
         GetHost().Tasks().StopAll(*this);

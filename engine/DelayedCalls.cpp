@@ -10,7 +10,7 @@ namespace Velmor::Engine {
 
 uint64_t DelayedCalls::Add(std::weak_ptr<void> owner, bool hasOwner, double delaySeconds,
                            std::function<void()> call, bool realTime) {
-    double now = realTime ? time.UnscaledTime() : time.TimeSinceStart();
+    double now = realTime ? time.RealTime() : time.TimeSinceStart();
     uint64_t id = nextId++;
     calls.push_back(
         Call{id, now + std::max(0.0, delaySeconds), realTime, hasOwner, std::move(owner), std::move(call)});
@@ -30,7 +30,7 @@ void DelayedCalls::CancelAll(const std::weak_ptr<void>& owner) {
 void DelayedCalls::RunDue() {
     std::vector<Call> due;
     std::erase_if(calls, [&](Call& call) {
-        double now = call.RealTime ? time.UnscaledTime() : time.TimeSinceStart();
+        double now = call.RealTime ? time.RealTime() : time.TimeSinceStart();
         if (call.DueAt > now) {
             return false;
         }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/DelayedCalls.h"
+#include "engine/DeviceIdentifier.h"
 #include "engine/Logger.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/PlayerPrefs.h"
@@ -48,8 +49,9 @@ Host::Host(HostOptions options)
     delayed = std::make_unique<DelayedCalls>(*time);
     mainThread = std::make_unique<MainThreadQueue>();
     prefs = std::make_unique<PlayerPrefs>(writableFolder / "prefs.json");
+    deviceIdentifier = std::make_unique<DeviceIdentifier>(writableFolder / "device-id");
     resources = std::make_unique<Resources>(assetsFolder / "Resources");
-    web = std::make_unique<WebClient>();
+    web = std::make_unique<WebClient>(assetsFolder);
     scenes = std::make_unique<SceneManager>(*this);
     previous = current;
     current = this;
@@ -64,6 +66,10 @@ Host::~Host() {
     if (current == this) {
         current = previous;
     }
+}
+
+const std::string& Host::DeviceUniqueIdentifier() {
+    return deviceIdentifier->Value();
 }
 
 Host* Host::Current() {

@@ -16,6 +16,7 @@
 namespace Velmor::Engine {
 
 class DelayedCalls;
+class DeviceIdentifier;
 class MainThreadQueue;
 class PlayerPrefs;
 class Resources;
@@ -55,6 +56,8 @@ public:
     WebClient& Web() { return *web; }
     const std::filesystem::path& AssetsFolder() const { return assetsFolder; }
     const std::filesystem::path& WritableFolder() const { return writableFolder; }
+    // Stable for this device and app (kept in the writable folder, beside the prefs).
+    const std::string& DeviceUniqueIdentifier();
 
     SceneObject& CreateObject(std::string name);
     // A copy of the object, its components and children, under the parent (or a root of the active scene).
@@ -128,6 +131,7 @@ private:
     std::unique_ptr<DelayedCalls> delayed;
     std::unique_ptr<MainThreadQueue> mainThread;
     std::unique_ptr<PlayerPrefs> prefs;
+    std::unique_ptr<DeviceIdentifier> deviceIdentifier;
     std::unique_ptr<Resources> resources;
     std::unique_ptr<WebClient> web;
     std::unique_ptr<SceneManager> scenes;

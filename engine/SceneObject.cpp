@@ -121,8 +121,13 @@ void SceneObject::RefreshComponent(Component& component, bool objectActive) {
     } else if (!shouldBeActive && component.active) {
         component.active = false;
         host.UnregisterActive(component);
-        host.Tasks().StopAll(component);
+        // Disabling the component alone leaves its tasks running (see Component::StartTask).
+        if (!objectActive) {
+            host.Tasks().StopAll(component);
+        }
         Host::Guarded("OnDeactivated", [&] { component.OnDeactivated(); });
+    } else if (!objectActive) {
+        host.Tasks().StopAll(component);
     }
 }
 

@@ -74,7 +74,7 @@ void WaitSeconds::await_suspend(Task::Handle task) const {
 void WaitRealSeconds::await_suspend(Task::Handle task) const {
     Suspend(task, TaskWait::RealSeconds);
     TaskState& state = StateOf(task);
-    state.WakeAt = state.Scheduler->GetTime().UnscaledTime() + Seconds;
+    state.WakeAt = state.Scheduler->GetTime().RealTime() + Seconds;
 }
 
 void WaitUntil::await_suspend(Task::Handle task) {
@@ -112,8 +112,7 @@ TaskHandle TaskScheduler::Adopt(std::shared_ptr<TaskState> state, Component& own
         std::erase_if(owner.tasks, [](const auto& weak) { return weak.expired(); });
     }
     tasks.push_back(state);
-    if (!owner.IsActiveAndEnabled()) {
-        // An inactive owner cannot run tasks.
+    if (!owner.CanHostTasks()) {
         Stop(state);
         return TaskHandle(state);
     }
@@ -194,7 +193,7 @@ bool TaskScheduler::IsDue(const TaskState& state) const {
         case TaskWait::Seconds:
             return frame > state.WaitFrame && time.TimeSinceStart() >= state.WakeAt;
         case TaskWait::RealSeconds:
-            return frame > state.WaitFrame && time.UnscaledTime() >= state.WakeAt;
+            return frame > state.WaitFrame && time.RealTime() >= state.WakeAt;
         case TaskWait::Until:
             return frame > state.WaitFrame && (!state.Until || state.Until());
         default:

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -31,17 +30,64 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
            });
 }
 
-// A decimal floating-point text as the back end writes numbers; hexadecimal is refused.
+// Whether a decimal text that std::from_chars found out of range is too small rather than too
+// large: its first significant digit stands for a negative power of ten.
+bool BelowRange(std::string_view text) {
+    std::int64_t integerDigits = 0;
+    std::int64_t zerosAfterPoint = 0;
+    bool significant = false;
+    bool fraction = false;
+    std::size_t at = 0;
+    for (; at < text.size() && text[at] != 'e' && text[at] != 'E'; ++at) {
+        const char c = text[at];
+        if (c == '.') {
+            fraction = true;
+        } else if (c >= '0' && c <= '9') {
+            if (!fraction && (significant || c != '0')) {
+                significant = true;
+                ++integerDigits;
+            } else if (fraction && !significant) {
+                significant = c != '0';
+                zerosAfterPoint += significant ? 0 : 1;
+            }
+        }
+    }
+    std::int64_t exponent = 0;
+    if (at + 1 < text.size()) {
+        std::string_view digits = text.substr(at + 1);
+        const bool negative = digits.front() == '-';
+        if (digits.front() == '+' || negative) {
+            digits.remove_prefix(1);
+        }
+        for (const char c : digits) {
+            exponent = std::min<std::int64_t>(exponent * 10 + (c - '0'), 1'000'000'000);
+        }
+        exponent = negative ? -exponent : exponent;
+    }
+    const std::int64_t leading = integerDigits > 0 ? integerDigits - 1 : -(zerosAfterPoint + 1);
+    return leading + exponent < 0;
+}
+
+// A decimal floating-point text as the back end writes numbers, read the same in every process
+// locale (a comma-decimal locale would make "0.5" read 0); hexadecimal is refused. Out of range
+// reads as infinity or zero with the text's sign.
 std::optional<double> ParseDouble(std::string_view text) {
     text = Trim(text);
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+') {
+        text.remove_prefix(1);
+    }
     if (text.empty() || text.find_first_of("xX") != std::string_view::npos) {
         return std::nullopt;
     }
-    const std::string copy(text);
-    char* end = nullptr;
-    const double value = std::strtod(copy.c_str(), &end);
-    if (end != copy.c_str() + copy.size()) {
+    double value = 0;
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (end != text.data() + text.size() || error == std::errc::invalid_argument) {
         return std::nullopt;
+    }
+    if (error == std::errc::result_out_of_range) {
+        const double magnitude = BelowRange(text) ? 0.0 : std::numeric_limits<double>::infinity();
+        return text.front() == '-' ? -magnitude : magnitude;
     }
     return value;
 }

@@ -367,8 +367,9 @@ std::vector<std::string> ContentValidator::Check(const GameDataHolder& holder) {
     return out;
 }
 
-void ContentValidator::Validate(const GameDataHolder& holder) {
-    const std::vector<std::string> problems = Check(holder);
+namespace {
+
+void Refuse(const std::vector<std::string>& problems) {
     if (problems.empty()) {
         return;
     }
@@ -377,6 +378,17 @@ void ContentValidator::Validate(const GameDataHolder& holder) {
         message += "\n" + problem;
     }
     throw ContentError(message);
+}
+
+}  // namespace
+
+void ContentValidator::Validate(const GameDataHolder& holder) {
+    Refuse(Check(holder));
+}
+
+void ContentValidator::ValidateBattleReply(const GameDataHolder& holder, std::string_view text,
+                                           const std::string& fileName) {
+    Refuse(CheckBattleReply(holder, text, fileName));
 }
 
 std::vector<std::string> ContentValidator::CheckFighterAttacks(

@@ -34,6 +34,9 @@ public:
     // The same for both fighters of a back-end battle reply text.
     static std::vector<std::string> CheckBattleReply(const GameDataHolder& holder, std::string_view text,
                                                      const std::string& fileName);
+    // Throws ContentError listing every problem of the reply.
+    static void ValidateBattleReply(const GameDataHolder& holder, std::string_view text,
+                                    const std::string& fileName);
 
     // The file a timeline comes from: "Actions/" [weapon "/"] action ".json".
     static std::string ActionFileName(PlayerAction action);

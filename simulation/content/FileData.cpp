@@ -111,7 +111,11 @@ GameDataHolder FileData::ReadData(const std::string& root) {
 }
 
 GameDataHolder FileData::LoadData() {
-    GameDataHolder holder = ReadData(Path::ResourcesPath());
+    return LoadData(Path::ResourcesPath());
+}
+
+GameDataHolder FileData::LoadData(const std::string& root) {
+    GameDataHolder holder = ReadData(root);
     ContentValidator::Validate(holder);
     return holder;
 }

@@ -25,6 +25,9 @@ public:
 
     // Builds the holder from the files under Path::ResourcesPath() and validates it.
     static GameDataHolder LoadData();
+    // The same from the files under `root` (which ends with a '/'): a ContentError lists every
+    // problem the validator finds.
+    static GameDataHolder LoadData(const std::string& root);
     // The same without validation, from the files under `root` (which ends with a '/').
     static GameDataHolder ReadData(const std::string& root);
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,19 @@ template <typename... Args>
 class Event {
 public:
     using Listener = std::function<void(Args...)>;
+
+    Event() = default;
+    // A copy has listeners of its own and a life of its own.
+    Event(const Event& other) : listeners(other.listeners), nextHandle(other.nextHandle) {}
+    Event& operator=(const Event& other) {
+        listeners = other.listeners;
+        nextHandle = other.nextHandle;
+        return *this;
+    }
+
+    // Expires with the event: a listener that may outlive its owner (a dummy kept after the world
+    // is gone) removes itself only while this holds.
+    std::weak_ptr<void> LifeToken() const { return life; }
 
     std::int32_t Add(Listener listener) {
         const std::int32_t handle = nextHandle++;
@@ -34,6 +48,7 @@ public:
 private:
     std::vector<std::pair<std::int32_t, Listener>> listeners;
     std::int32_t nextHandle = 1;
+    std::shared_ptr<char> life = std::make_shared<char>();
 };
 
 }  // namespace Velmor

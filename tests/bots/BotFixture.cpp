@@ -43,6 +43,7 @@ std::shared_ptr<BattleData> BotBattle(std::int32_t lengthInSeconds) {
 BotWorld::BotWorld() : Battle(BotBattle()), World(std::make_unique<Game>(*Battle)) {}
 
 void BotWorld::SetTick(std::int32_t tick) {
+    Clock.CurrentTick = tick;
     P1().Time.CurrentTick = tick;
     P2().Time.CurrentTick = tick;
 }

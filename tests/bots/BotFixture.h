@@ -21,10 +21,11 @@ struct BotWorld {
 
     std::shared_ptr<BattleData> Battle;
     std::unique_ptr<Game> World;
+    Gameplay::GameTime Clock;
     Player& P1() const { return *World->Player1; }
     Player& P2() const { return *World->Player2; }
 
-    // Both fighters' clocks at `tick`.
+    // The match clock and both fighters' clocks at `tick`.
     void SetTick(std::int32_t tick);
     // Places a fighter at (x, z) facing towards (fx, fz).
     static void Place(Player& player, float x, float z, float fx, float fz);

@@ -1,11 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
 #include "core/Log.h"
 #include "engine/DelayedCalls.h"
+#include "engine/DeviceIdentifier.h"
 #include "engine/Logger.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/PlayerPrefs.h"
@@ -128,6 +130,51 @@ TEST_F(ServicesTest, PrefsSurviveARestartAndABrokenFileIsSetAside) {
     PlayerPrefs broken(root / "Data" / "prefs.json");
     EXPECT_FALSE(broken.HasKey("PlayerDebug"));
     EXPECT_TRUE(std::filesystem::exists(root / "Data" / "prefs.json.bad"));
+}
+
+using PrefsDeathTest = EngineFixture;
+
+TEST_F(PrefsDeathTest, AChangeIsOnDiskTheMomentItIsMade) {
+    // The save file is named after the installation id in the prefs: a process killed right
+    // after the id was made must find it on the next start.
+    host().Prefs().SetInt("PlayerDebug", 1);
+    EXPECT_EXIT(
+        {
+            host().Prefs().SetString("", "6f1c2a3b-0000-4000-8000-00000000abcd");
+            host().Prefs().DeleteKey("PlayerDebug");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    PlayerPrefs next(root / "Data" / "prefs.json");
+    EXPECT_EQ(next.GetString(""), "6f1c2a3b-0000-4000-8000-00000000abcd");
+    EXPECT_FALSE(next.HasKey("PlayerDebug"));
+    EXPECT_FALSE(std::filesystem::exists(root / "Data" / "prefs.json.tmp"));
+}
+
+TEST_F(ServicesTest, PrefsTextThatIsNotUtf8NeverStopsTheShutdown) {
+    {
+        HeadlessRunner other(HostOptions{root / "Assets", root / "Other", nullptr});
+        other.GetHost().Prefs().SetString("name", "Ana\xff");
+        other.GetHost().Prefs().SetInt("volume", 3);
+        EXPECT_TRUE(other.GetHost().Prefs().Save());
+    }
+    PlayerPrefs reread(root / "Other" / "prefs.json");
+    EXPECT_EQ(reread.GetInt("volume"), 3);
+    EXPECT_EQ(reread.GetString("name"), "Ana\xEF\xBF\xBD");
+}
+
+TEST_F(ServicesTest, DeviceIdentifierIsStableAndOutlivesThePrefs) {
+    const std::string id = host().DeviceUniqueIdentifier();
+    EXPECT_THAT(id, ::testing::MatchesRegex("[0-9a-f]{32}"));
+    host().Prefs().DeleteAll();
+    EXPECT_EQ(host().DeviceUniqueIdentifier(), id);
+    EXPECT_EQ(DeviceIdentifier(root / "Data" / "device-id").Value(), id);
+    EXPECT_NE(DeviceIdentifier(root / "another-device").Value(), id);
+
+    std::ofstream(root / "Data" / "device-id") << "not an identifier";
+    const std::string redrawn = DeviceIdentifier(root / "Data" / "device-id").Value();
+    EXPECT_THAT(redrawn, ::testing::MatchesRegex("[0-9a-f]{32}"));
+    EXPECT_EQ(DeviceIdentifier(root / "Data" / "device-id").Value(), redrawn);
 }
 
 TEST_F(ServicesTest, TextResourcesByNameStayInsideTheRoot) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "bots/ProfileWriter.h"
 #include "records/BattleData.h"
 #include "records/JsonNode.h"
+#include "simulation/content/ContentValidator.h"
 #include "simulation/content/FileData.h"
 #include "simulation/content/GameDataHolder.h"
 #include "simulation/synctest/HeadlessBattle.h"
@@ -28,9 +30,12 @@ using Velmor::Simulation::InputScript;
 
 namespace {
 
+// Content goes through the validator as the app loads it: what it rejects is never played.
 std::unique_ptr<BattleData> LoadBattle(const std::string& root, std::int32_t seconds, std::int32_t seed) {
-    auto content = std::make_shared<const GameDataHolder>(FileData::ReadData(root));
-    const auto document = JsonNode::Parse(FileData::ReadText(root + "Battle.json"));
+    auto content = std::make_shared<const GameDataHolder>(FileData::LoadData(root));
+    const std::string reply = FileData::ReadText(root + "Battle.json");
+    ContentValidator::ValidateBattleReply(*content, reply, "Battle.json");
+    const auto document = JsonNode::Parse(reply);
     auto battle = std::make_unique<BattleData>();
     const FillResult filled = RecordFill::Fill(*battle, JsonNode(*document)["result"]);
     if (!filled) {
@@ -49,24 +54,24 @@ std::unique_ptr<BattleData> LoadBattle(const std::string& root, std::int32_t sec
 
 // Bots and dummies: one battle with a move log, or many seeded battles with the win counts;
 // --record-profile cuts Player1's play of every battle into a bot profile.
-int RunBotBattles(const std::string& resources, std::int32_t seconds, std::uint64_t seed,
+int RunBotBattles(const std::string& resources, std::int32_t seconds, std::int32_t seed,
                   const Tools::FighterSpec& p1, const Tools::FighterSpec& p2, std::int32_t battles,
                   bool moveLog, bool swap, const std::string& profilePath, bool synctest) {
-    RandomGenerator::Shared().Seed(seed);
+    RandomGenerator::Shared().Seed(static_cast<std::uint64_t>(seed));
     std::int32_t wins[3] = {0, 0, 0};
     std::int64_t rollbacks = 0;
     std::vector<Ai::StateAndAction> profile;
-    const std::shared_ptr<BattleData> battle =
-        LoadBattle(resources, seconds, static_cast<std::int32_t>(seed));
+    const std::shared_ptr<BattleData> battle = LoadBattle(resources, seconds, seed);
     if (swap) {
         std::swap(battle->UserData1, battle->UserData2);
         battle->UserData1->Id = 1;
         battle->UserData2->Id = 2;
     }
     for (std::int32_t i = 0; i < battles; ++i) {
-        const std::uint64_t battleSeed = seed + static_cast<std::uint64_t>(i);
-        battle->Seed = static_cast<std::int32_t>(battleSeed);
-        Tools::BotBattle run(*battle, p1, p2, battleSeed);
+        // The options keep seed + battles - 1 within the battle record's seed.
+        const std::int32_t battleSeed = seed + i;
+        battle->Seed = battleSeed;
+        Tools::BotBattle run(*battle, p1, p2, static_cast<std::uint64_t>(battleSeed));
         run.PrintMoveLog = moveLog;
         run.Record = !profilePath.empty();
         run.RecordInputs = synctest;
@@ -136,13 +141,16 @@ int main(int argc, char** argv) {
     CLI::App app{
         "Plays one battle headless and prints the winner, the ticks, both healths and a state hash."};
     std::string resources = "Assets/Multiplayer/Resources/";
-    std::uint64_t seed = 1;
+    std::int64_t seedOption = 1;
     std::string p1 = "random";
     std::string p2 = "random";
     std::int32_t seconds = 60;
     bool synctest = false;
     app.add_option("--resources", resources, "The content folder (ends with /)")->capture_default_str();
-    app.add_option("--seed", seed, "Seed of the random inputs")->capture_default_str();
+    // A battle record holds its seed in 32 bits: a seed outside them is refused, never wrapped.
+    app.add_option("--seed", seedOption, "Seed of the random inputs")
+        ->check(CLI::Range(std::int64_t{0}, std::int64_t{std::numeric_limits<std::int32_t>::max()}))
+        ->capture_default_str();
     const CLI::Validator fighter(
         [](std::string& text) {
             return Tools::FighterSpec::Parse(text) ? std::string()
@@ -165,7 +173,14 @@ int main(int argc, char** argv) {
     app.add_option("--seconds", seconds, "Battle length")->check(CLI::Range(1, 3600))->capture_default_str();
     app.add_flag("--synctest", synctest,
                  "Also check that every rollback of 1 to 8 ticks re-simulates exactly");
+    app.callback([&] {
+        if (seedOption + battles - 1 > std::numeric_limits<std::int32_t>::max()) {
+            throw CLI::ValidationError("--seed",
+                                       "the last battle's seed, seed + battles - 1, must stay below 2^31");
+        }
+    });
     CLI11_PARSE(app, argc, argv);
+    const auto seed = static_cast<std::int32_t>(seedOption);
     if (!resources.empty() && resources.back() != '/') {
         resources += '/';
     }
@@ -177,10 +192,12 @@ int main(int argc, char** argv) {
             return RunBotBattles(resources, seconds, seed, spec1, spec2, battles, moveLog, swap, profilePath,
                                  synctest);
         }
-        const auto battle = LoadBattle(resources, seconds, static_cast<std::int32_t>(seed));
+        const auto battle = LoadBattle(resources, seconds, seed);
         // A full battle plus the time-out tick.
         const std::int32_t maxTicks = seconds * 60 + 1;
-        HeadlessBattle run(*battle, MakeScript(p1, seed * 2 + 1, 0), MakeScript(p2, seed * 2 + 2, 37));
+        const auto scriptSeed = static_cast<std::uint64_t>(seed);
+        HeadlessBattle run(*battle, MakeScript(p1, scriptSeed * 2 + 1, 0),
+                           MakeScript(p2, scriptSeed * 2 + 2, 37));
         const Simulation::BattleResult result = run.Run(maxTicks);
         std::printf("Winner: %s\n", result.Winner == 0 ? "none" : result.Winner == 1 ? "Player1" : "Player2");
         std::printf("Ticks: %d\n", result.Ticks);
@@ -190,8 +207,8 @@ int main(int argc, char** argv) {
         if (synctest) {
             Simulation::SyncTestOptions options;
             options.MaxTicks = maxTicks;
-            const auto report = Simulation::SyncTest::Run(*battle, MakeScript(p1, seed * 2 + 1, 0),
-                                                          MakeScript(p2, seed * 2 + 2, 37), options);
+            const auto report = Simulation::SyncTest::Run(*battle, MakeScript(p1, scriptSeed * 2 + 1, 0),
+                                                          MakeScript(p2, scriptSeed * 2 + 2, 37), options);
             if (!report.Passed) {
                 std::fprintf(stderr, "Determinism check failed:\n%s", report.Failure.c_str());
                 return 1;

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct ToolRun {
+    int Exit = -1;
+    std::string Output;
+};
+
+// The battle tool as a user runs it, stdout and stderr together.
+ToolRun Battle(const std::string& arguments) {
+    ToolRun run;
+    const std::string command = std::string(VELMOR_BATTLE_TOOL) + " " + arguments + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return run;
+    }
+    char buffer[4096];
+    while (const std::size_t count = std::fread(buffer, 1, sizeof buffer, pipe)) {
+        run.Output.append(buffer, count);
+    }
+    const int status = ::pclose(pipe);
+    run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string ShippedContent() {
+    const char* source = std::getenv("VELMOR_SOURCE_DIR");
+    return std::string(source != nullptr ? source : ".") + "/Assets/Multiplayer/Resources";
+}
+
+TEST(BattleTool, RefusesASeedItCannotHold) {
+    const struct {
+        const char* arguments;
+        bool refused;
+    } cases[] = {
+        {"--seed -1", true},          {"--seed 2147483648", true},
+        {"--seed 4294967297", true},  {"--seed 2147483600 --battles 100 --p1 idle --p2 idle", true},
+        {"--seed 2147483647", false}, {"--seed 2147483600 --battles 48 --p1 idle --p2 idle", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ToolRun run = Battle(std::string(c.arguments) + " --seconds 1 --resources " + ShippedContent());
+        EXPECT_EQ(run.Exit != 0, c.refused) << run.Output;
+        EXPECT_EQ(run.Output.find("--seed") != std::string::npos, c.refused) << run.Output;
+    }
+}
+
+TEST(BattleTool, RefusesContentTheValidatorRejectsWithItsReasons) {
+    const auto scratch =
+        std::filesystem::temp_directory_path() / ("velmor-battle-tool-" + std::to_string(::getpid()));
+    const struct {
+        const char* file;
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"Actions/HitStun.json", "{}", "Actions/HitStun.json: Length is 0"},
+        {"Bobots/merko.json", "[]", "Bobots/merko.json: profile has no records"},
+    };
+    for (const char* mode : {"", "--p1 bot:tavine:0.5 --p2 dummy"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.file) + " " + mode);
+            std::filesystem::remove_all(scratch);
+            std::filesystem::copy(ShippedContent(), scratch, std::filesystem::copy_options::recursive);
+            const ToolRun shipped =
+                Battle(std::string(mode) + " --seconds 1 --resources " + scratch.string());
+            EXPECT_EQ(shipped.Exit, 0) << shipped.Output;
+            std::ofstream(scratch / c.file, std::ios::trunc) << c.text;
+            const ToolRun broken = Battle(std::string(mode) + " --seconds 1 --resources " + scratch.string());
+            EXPECT_EQ(broken.Exit, 1);
+            EXPECT_NE(broken.Output.find(c.reason), std::string::npos) << broken.Output;
+            EXPECT_EQ(broken.Output.find("Winner"), std::string::npos) << broken.Output;
+        }
+    }
+    std::filesystem::remove_all(scratch);
+}
+
+}  // namespace
