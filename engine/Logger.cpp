@@ -9,8 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/Log.h"
-
 namespace Velmor::Engine {
 
 namespace {
@@ -103,29 +101,12 @@ void Logger::RemoveHandler(int id) {
     list.handlers = std::move(next);
 }
 
-void Logger::InstallCoreSink() {
-    Velmor::Log::SetSink([](Velmor::LogLevel level, std::string_view message) {
-        switch (level) {
-            case Velmor::LogLevel::Error:
-                Write(LogType::Error, message);
-                break;
-            case Velmor::LogLevel::Warning:
-                Write(LogType::Warning, message);
-                break;
-            default:
-                Write(LogType::Log, message);
-                break;
-        }
-    });
-}
-
 void Logger::ResetForTests() {
     {
         auto& list = Handlers();
         std::lock_guard lock(list.mutex);
         list.handlers = std::make_shared<std::vector<std::pair<int, Handler>>>();
     }
-    Velmor::Log::Reset();
 }
 
 }  // namespace Velmor::Engine

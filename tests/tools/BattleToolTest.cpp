@@ -3,10 +3,11 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "tests/support/ShippedContent.h"
 
 namespace {
 
@@ -32,11 +33,6 @@ ToolRun Battle(const std::string& arguments) {
     return run;
 }
 
-std::string ShippedContent() {
-    const char* source = std::getenv("VELMOR_SOURCE_DIR");
-    return std::string(source != nullptr ? source : ".") + "/Assets/Multiplayer/Resources";
-}
-
 TEST(BattleTool, RefusesASeedItCannotHold) {
     const struct {
         const char* arguments;
@@ -48,7 +44,8 @@ TEST(BattleTool, RefusesASeedItCannotHold) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
-        const ToolRun run = Battle(std::string(c.arguments) + " --seconds 1 --resources " + ShippedContent());
+        const ToolRun run =
+            Battle(std::string(c.arguments) + " --seconds 1 --resources " + Velmor::Testing::ShippedRoot());
         EXPECT_EQ(run.Exit != 0, c.refused) << run.Output;
         EXPECT_EQ(run.Output.find("--seed") != std::string::npos, c.refused) << run.Output;
     }
@@ -69,7 +66,8 @@ TEST(BattleTool, RefusesContentTheValidatorRejectsWithItsReasons) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.file) + " " + mode);
             std::filesystem::remove_all(scratch);
-            std::filesystem::copy(ShippedContent(), scratch, std::filesystem::copy_options::recursive);
+            std::filesystem::copy(Velmor::Testing::ShippedRoot(), scratch,
+                                  std::filesystem::copy_options::recursive);
             const ToolRun shipped =
                 Battle(std::string(mode) + " --seconds 1 --resources " + scratch.string());
             EXPECT_EQ(shipped.Exit, 0) << shipped.Output;

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "simulation/synctest/HeadlessBattle.h"
 #include "simulation/synctest/InputScript.h"
 #include "simulation/synctest/SyncTest.h"
-#include "tests/simulation/world/BattleFixture.h"
+#include "tests/support/Sanitized.h"
+#include "tests/support/ShippedContent.h"
 #include "tools/battle/BotBattle.h"
 
 using namespace Velmor;
@@ -24,7 +24,7 @@ TEST(BotBattleRollback, RecordedBotBattlesReplayExactlyThroughRollbacks) {
     };
     const std::vector<Case> cases{
         {"bot:tavine:1", "bot:merko:-1"}, {"bot:rudel:0.5", "dummy"}, {"bot:ivra:0.8", "bot:none:1"}};
-    const bool sanitized = std::getenv("VELMOR_SANITIZED") != nullptr;
+    const bool sanitized = Testing::Sanitized();
     const std::int32_t seconds = sanitized ? 5 : 30;
     for (std::size_t i = 0; i < (sanitized ? 1 : cases.size()); ++i) {
         SCOPED_TRACE(std::string(cases[i].p1) + " against " + cases[i].p2);

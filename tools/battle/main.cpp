@@ -13,12 +13,12 @@
 #include <utility>
 
 #include "bots/Bobot.h"
-#include "bots/ProfileWriter.h"
 #include "records/BattleData.h"
-#include "records/JsonNode.h"
 #include "simulation/content/ContentValidator.h"
-#include "simulation/content/FileData.h"
 #include "simulation/content/GameDataHolder.h"
+#include "simulation/contentfiles/BattleFile.h"
+#include "simulation/contentfiles/FileData.h"
+#include "simulation/contentfiles/ProfileWriter.h"
 #include "simulation/synctest/HeadlessBattle.h"
 #include "simulation/synctest/InputScript.h"
 #include "simulation/synctest/SyncTest.h"
@@ -33,22 +33,11 @@ namespace {
 // Content goes through the validator as the app loads it: what it rejects is never played.
 std::unique_ptr<BattleData> LoadBattle(const std::string& root, std::int32_t seconds, std::int32_t seed) {
     auto content = std::make_shared<const GameDataHolder>(FileData::LoadData(root));
-    const std::string reply = FileData::ReadText(root + "Battle.json");
-    ContentValidator::ValidateBattleReply(*content, reply, "Battle.json");
-    const auto document = JsonNode::Parse(reply);
-    auto battle = std::make_unique<BattleData>();
-    const FillResult filled = RecordFill::Fill(*battle, JsonNode(*document)["result"]);
-    if (!filled) {
-        throw std::runtime_error("Battle.json: " + filled.Error);
-    }
-    if (battle->UserData1 == nullptr || battle->UserData2 == nullptr) {
-        throw std::runtime_error("Battle.json: the battle needs both players");
-    }
+    auto battle = BattleFile::Read(root);
+    ContentValidator::ValidateBattleReply(*content, *battle, std::string(BattleFile::FileName));
     battle->GameDataHolder = std::move(content);
     battle->LengthInSeconds = seconds;
     battle->Seed = seed;
-    battle->UserData1->Id = 1;
-    battle->UserData2->Id = 2;
     return battle;
 }
 

@@ -1,22 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 
 #include "simulation/fighter/Player.h"
 #include "simulation/synctest/SyncTest.h"
 #include "simulation/world/Game.h"
 #include "tests/simulation/world/BattleFixture.h"
+#include "tests/support/Sanitized.h"
 
 using namespace Velmor;
 using namespace Velmor::Simulation;
 
 namespace {
 
-bool Sanitized() {
-    const char* flag = std::getenv("VELMOR_SANITIZED");
-    return flag != nullptr && flag[0] == '1';
-}
+using Testing::Sanitized;
 
 // 200 battles in ten groups (ctest runs them side by side); fewer and shorter under the
 // sanitizers. Each group mixes random-against-random, script-against-random and

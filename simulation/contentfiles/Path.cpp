@@ -1,4 +1,4 @@
-#include "simulation/content/Path.h"
+#include "simulation/contentfiles/Path.h"
 
 #include <cstdlib>
 

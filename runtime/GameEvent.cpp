@@ -1,8 +1,8 @@
-#include "core/runtime/GameEvent.h"
+#include "runtime/GameEvent.h"
 
 #include <algorithm>
 
-#include "core/runtime/GameEventListener.h"
+#include "runtime/GameEventListener.h"
 
 namespace Velmor {
 

@@ -1,4 +1,4 @@
-#include "core/runtime/TimelineTools.h"
+#include "runtime/TimelineTools.h"
 
 namespace Velmor {
 

@@ -1,4 +1,4 @@
-#include "simulation/content/JsonFields.h"
+#include "simulation/contentfiles/JsonFields.h"
 
 #include <cmath>
 #include <limits>

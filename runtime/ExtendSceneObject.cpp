@@ -1,4 +1,4 @@
-#include "core/runtime/ExtendSceneObject.h"
+#include "runtime/ExtendSceneObject.h"
 
 #include "engine/TrailRenderer.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/runtime/CallbackList.h"
+#include "runtime/CallbackList.h"
 
 namespace Velmor {
 

@@ -1,4 +1,4 @@
-#include "core/runtime/FloatRatioVariable.h"
+#include "runtime/FloatRatioVariable.h"
 
 namespace Velmor {
 

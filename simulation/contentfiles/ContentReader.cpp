@@ -1,8 +1,8 @@
-#include "simulation/content/ContentReader.h"
+#include "simulation/contentfiles/ContentReader.h"
 
 #include <nlohmann/json.hpp>
 
-#include "simulation/content/JsonFields.h"
+#include "simulation/contentfiles/JsonFields.h"
 
 namespace Velmor {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/runtime/FloatVariable.h"
+#include "runtime/FloatVariable.h"
 
 namespace Velmor {
 

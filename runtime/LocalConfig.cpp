@@ -1,4 +1,4 @@
-#include "core/runtime/LocalConfig.h"
+#include "runtime/LocalConfig.h"
 
 #include <memory>
 #include <mutex>

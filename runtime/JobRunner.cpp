@@ -1,4 +1,4 @@
-#include "core/runtime/JobRunner.h"
+#include "runtime/JobRunner.h"
 
 #include <pthread.h>
 #include <sched.h>

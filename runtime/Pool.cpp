@@ -1,10 +1,10 @@
-#include "core/runtime/Pool.h"
+#include "runtime/Pool.h"
 
 #include <algorithm>
 
-#include "core/runtime/ExtendSceneObject.h"
 #include "engine/Host.h"
 #include "engine/Logger.h"
+#include "runtime/ExtendSceneObject.h"
 
 namespace Velmor {
 

@@ -1,10 +1,10 @@
-#include "core/runtime/Util.h"
+#include "runtime/Util.h"
 
 #include <cmath>
 
-#include "core/runtime/Localization.h"
 #include "engine/Host.h"
 #include "engine/PlayerPrefs.h"
+#include "runtime/Localization.h"
 
 namespace Velmor {
 

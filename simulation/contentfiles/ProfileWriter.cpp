@@ -1,4 +1,4 @@
-#include "bots/ProfileWriter.h"
+#include "simulation/contentfiles/ProfileWriter.h"
 
 #include <nlohmann/json.hpp>
 

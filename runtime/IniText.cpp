@@ -1,4 +1,4 @@
-#include "core/runtime/IniText.h"
+#include "runtime/IniText.h"
 
 namespace Velmor {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/runtime/FloatRatioVariable.h"
+#include "runtime/FloatRatioVariable.h"
 
 namespace Velmor {
 

@@ -1,4 +1,4 @@
-#include "simulation/content/FileData.h"
+#include "simulation/contentfiles/FileData.h"
 
 #include <filesystem>
 #include <fstream>
@@ -6,9 +6,9 @@
 
 #include "core/Log.h"
 #include "simulation/content/ContentError.h"
-#include "simulation/content/ContentReader.h"
 #include "simulation/content/ContentValidator.h"
-#include "simulation/content/Path.h"
+#include "simulation/contentfiles/ContentReader.h"
+#include "simulation/contentfiles/Path.h"
 
 namespace Velmor {
 
@@ -102,8 +102,8 @@ GameDataHolder FileData::ReadData(const std::string& root) {
     const std::string colliderPath = root + "Colliders.json";
     holder.Colliders = ContentReader::ReadColliderListData(ReadText(colliderPath), colliderPath);
 
-    for (const char* name : {"tavine", "merko", "rudel", "ivra"}) {
-        Log::Info(std::string("Going to add bobot ") + name);
+    for (const std::string& name : Path::Bobots()) {
+        Log::Info("Going to add bobot " + name);
         const std::string bobotPath = root + "Bobots/" + name + ".json";
         holder.Bobots.push_back({name, ContentReader::ReadBobot(ReadText(bobotPath), bobotPath)});
     }

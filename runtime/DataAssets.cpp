@@ -1,4 +1,4 @@
-#include "core/runtime/DataAssets.h"
+#include "runtime/DataAssets.h"
 
 namespace Velmor {
 

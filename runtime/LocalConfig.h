@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/runtime/IniText.h"
+#include "runtime/IniText.h"
 
 namespace Velmor {
 

@@ -1,4 +1,4 @@
-#include "core/runtime/Localization.h"
+#include "runtime/Localization.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/runtime/CallbackList.h"
 #include "engine/Component.h"
+#include "runtime/CallbackList.h"
 
 namespace Velmor {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/runtime/FloatReference.h"
+#include "runtime/FloatReference.h"
 
 namespace Velmor {
 

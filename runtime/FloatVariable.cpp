@@ -1,4 +1,4 @@
-#include "core/runtime/FloatVariable.h"
+#include "runtime/FloatVariable.h"
 
 #include "engine/Host.h"
 #include "engine/Time.h"

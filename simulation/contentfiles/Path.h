@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "simulation/content/GameDataHolder.h"
+
 namespace Velmor {
 
 // Where the content files lie. The root is read from RESOURCES_PATH on every call, so a
@@ -19,7 +21,9 @@ public:
     static std::string GetBobotPath(std::string_view bobotName) {
         return ResourcesPath() + "Bobots/" + std::string(bobotName) + ".json";
     }
-    static std::vector<std::string> Bobots() { return {"tavine", "merko", "rudel", "ivra"}; }
+    static std::vector<std::string> Bobots() {
+        return {GameDataHolder::BobotNames.begin(), GameDataHolder::BobotNames.end()};
+    }
     // The replays folder below the app's persistent data folder.
     static std::string Replays(std::string_view persistentDataPath) {
         return std::string(persistentDataPath) + "/Data/Replays/";
