@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Guarded.h"
+
 namespace Velmor::Engine {
 
 namespace {
@@ -72,13 +74,11 @@ void Logger::Write(LogType type, std::string_view message, std::string_view stac
     }
     insideHandler = true;
     for (const auto& [id, handler] : *snapshot) {
-        try {
-            handler(message, stackTrace, type);
-        } catch (const std::exception& error) {
-            Output().error("log handler failed: {}", error.what());
-        } catch (...) {
-            Output().error("log handler failed");
-        }
+        // Straight to the output: a failing handler must not be handed its own failure.
+        Catching([&] { handler(message, stackTrace, type); },
+                 [](std::string_view failure, const std::exception*) {
+                     Output().error("log handler failed: {}", failure);
+                 });
     }
     insideHandler = false;
 }

@@ -5,8 +5,8 @@
 namespace Velmor {
 
 void ExtendSceneObject::SetLayerRecursively(Engine::SceneObject& object, int layer) {
-    object.Visit(true, [layer](const Engine::SceneObject& node) {
-        const_cast<Engine::SceneObject&>(node).Layer = layer;
+    object.Visit(true, [layer](Engine::SceneObject& node) {
+        node.Layer = layer;
         return true;
     });
 }

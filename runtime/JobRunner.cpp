@@ -10,6 +10,7 @@
 #include <thread>
 #include <typeinfo>
 
+#include "engine/Guarded.h"
 #include "engine/Logger.h"
 
 namespace Velmor {
@@ -51,15 +52,11 @@ struct Runner {
                 job = std::move(queue.front());
                 queue.pop_front();
             }
-            try {
-                job();
-            } catch (const std::exception& error) {
-                Engine::Logger::Error(std::string("error running job: ") + error.what());
-                Engine::Logger::Error(std::string("stack ") + typeid(error).name());
-            } catch (...) {
-                Engine::Logger::Error("error running job: unknown failure");
-                Engine::Logger::Error("stack unavailable");
-            }
+            Engine::Catching(job, [](std::string_view message, const std::exception* error) {
+                Engine::Logger::Error("error running job: " + std::string(message));
+                Engine::Logger::Error(error != nullptr ? std::string("stack ") + typeid(*error).name()
+                                                       : std::string("stack unavailable"));
+            });
         }
     }
 };
