@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/RandomGenerator.h"
 #include "simulation/synctest/HeadlessBattle.h"
 #include "simulation/synctest/InputScript.h"
 #include "simulation/synctest/SyncTest.h"
@@ -45,6 +46,26 @@ TEST(BotBattleRollback, RecordedBotBattlesReplayExactlyThroughRollbacks) {
         EXPECT_TRUE(report.Passed) << report.Failure;
         EXPECT_GT(report.Rollbacks, 0);
     }
+}
+
+// The bots draw from the battle's own generator: a seeded bot battle is the same battle however
+// many others ran before it and whatever else drew from the process-wide generator.
+TEST(BotBattleRollback, ASeededBotBattleReplaysExactly) {
+    const auto battle = Testing::ShippedBattle(10);
+    const auto play = [&](std::uint64_t seed) {
+        Tools::BotBattle run(*battle, *Tools::FighterSpec::Parse("bot:tavine:1"),
+                             *Tools::FighterSpec::Parse("dummy"), seed);
+        return run.Run(10 * 60 + 1);
+    };
+    const Simulation::BattleResult first = play(5);
+    play(6);
+    for (int i = 0; i < 17; ++i) {
+        RandomGenerator::Shared().Range(0, 100);
+    }
+    const Simulation::BattleResult again = play(5);
+    EXPECT_EQ(again.Hash, first.Hash);
+    EXPECT_EQ(again.Ticks, first.Ticks);
+    EXPECT_EQ(again.Winner, first.Winner);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "bots/BattleRecording.h"
 #include "bots/Bobot.h"
 #include "bots/DummyPlayer.h"
+#include "core/RandomGenerator.h"
 #include "simulation/synctest/HeadlessBattle.h"
 #include "simulation/synctest/InputScript.h"
 
@@ -32,6 +33,8 @@ struct FighterSpec {
 // the tick it was made for, as the match driver does.
 class BotBattle {
 public:
+    // The bots and the dummy draw from a generator of the battle's own, seeded by `seed` as the
+    // random inputs are, so a battle replays exactly whatever was played before it.
     BotBattle(const BattleData& battle, const FighterSpec& p1, const FighterSpec& p2, std::uint64_t seed);
     ~BotBattle();
 
@@ -69,6 +72,7 @@ private:
     void LogTick(std::int32_t tick);
 
     std::unique_ptr<Game> game;
+    RandomGenerator random;
     Side side1;
     Side side2;
     Ai::BattleRecording recording;

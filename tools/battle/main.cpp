@@ -46,7 +46,6 @@ std::unique_ptr<BattleData> LoadBattle(const std::string& root, std::int32_t sec
 int RunBotBattles(const std::string& resources, std::int32_t seconds, std::int32_t seed,
                   const Tools::FighterSpec& p1, const Tools::FighterSpec& p2, std::int32_t battles,
                   bool moveLog, bool swap, const std::string& profilePath, bool synctest) {
-    RandomGenerator::Shared().Seed(static_cast<std::uint64_t>(seed));
     std::int32_t wins[3] = {0, 0, 0};
     std::int64_t rollbacks = 0;
     std::vector<Ai::StateAndAction> profile;
