@@ -38,6 +38,7 @@ void BM_SpaceUpdateArenaAndTwoFighters(benchmark::State& state) {
         }
     }
     for (auto& entity : statics) {
+        entity->SetStatic(true);
         space.Add(*entity);
     }
     int touches = 0;

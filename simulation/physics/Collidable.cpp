@@ -77,7 +77,8 @@ bool Collidable::IsExemptFrom(const Collidable& other) const {
 }
 
 bool Collidable::MayCollideWith(const Collidable& other) const {
-    return &other != this && !IsExemptFrom(other) && !CollisionRules::AreExemptUnlocked(group, other.group);
+    return &other != this && !(isStatic && other.isStatic) && !IsExemptFrom(other) &&
+           !CollisionRules::AreExemptUnlocked(group, other.group);
 }
 
 CollisionPair& Collidable::NextPair() {

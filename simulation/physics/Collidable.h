@@ -46,6 +46,11 @@ public:
     void SetPosition(const btVector3& position);
     void SetOrientation(const btQuaternion& orientation);
 
+    // A static entity is placed once and never moves (the arena). Two static entities never pair:
+    // nothing between them can change, and no one asks.
+    bool IsStatic() const { return isStatic; }
+    void SetStatic(bool value) { isStatic = value; }
+
     CollisionGroup Group() const { return group; }
     // Pairs made under the old group stay until the next update, which drops exempt ones.
     void SetGroup(CollisionGroup value) { group = value; }
@@ -58,7 +63,7 @@ public:
     // between the two is dropped at once.
     void NeverCollideWith(Collidable& other);
     bool IsExemptFrom(const Collidable& other) const;
-    // Group rules and entity rules together: whether the two may ever pair.
+    // Group rules, entity rules and the static rule together: whether the two may ever pair.
     bool MayCollideWith(const Collidable& other) const;
 
     void AddTouchHandler(TouchHandler handler) { touchHandlers.push_back(std::move(handler)); }
@@ -93,6 +98,7 @@ private:
     std::unique_ptr<btCollisionShape> shape;
     btCollisionObject object;
     CollisionGroup group;
+    bool isStatic = false;
     std::vector<std::uint64_t> exemptIds;  // sorted
     std::vector<TouchHandler> touchHandlers;
     CollisionSpace* space = nullptr;

@@ -366,6 +366,34 @@ TEST(CollisionSpaceTest, GroupAndEntityRulesSuppressPairs) {
     EXPECT_EQ(sphere->Pairs()[0].Other, wallBox.get());
 }
 
+// Overlapping walls of an arena never pair with each other; a body touching one still does, and
+// an entity made static while paired loses that pair with the next update.
+TEST(CollisionSpaceTest, StaticEntitiesNeverPairWithEachOther) {
+    CollisionSpace space;
+    auto left = Box({2.0f, 2.0f, 2.0f}, {-0.5f, 0.0f, 0.0f});
+    auto right = Box({2.0f, 2.0f, 2.0f}, {0.5f, 0.0f, 0.0f}, AboutUp(0.3f));
+    auto body = Sphere(0.5f, {1.8f, 0.0f, 0.0f});
+    left->SetStatic(true);
+    right->SetStatic(true);
+    for (Collidable* entity : {left.get(), right.get(), body.get()}) {
+        space.Add(*entity);
+    }
+    space.Update();
+    EXPECT_TRUE(left->Pairs().empty());
+    ASSERT_EQ(right->Pairs().size(), 1u);
+    EXPECT_EQ(right->Pairs()[0].Other, body.get());
+    ASSERT_EQ(body->Pairs().size(), 1u);
+    EXPECT_TRUE(body->Pairs()[0].HasContacts());
+
+    body->SetStatic(true);
+    space.Update();
+    EXPECT_TRUE(right->Pairs().empty());
+    EXPECT_TRUE(body->Pairs().empty());
+    body->SetStatic(false);
+    space.Update();
+    EXPECT_EQ(body->Pairs().size(), 1u);
+}
+
 TEST(CollisionSpaceTest, GroupRuleDefinedLaterDropsExistingPairs) {
     const CollisionGroup a = CollisionGroup::Create();
     const CollisionGroup b = CollisionGroup::Create();
