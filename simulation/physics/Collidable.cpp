@@ -77,8 +77,8 @@ bool Collidable::IsExemptFrom(const Collidable& other) const {
 }
 
 bool Collidable::MayCollideWith(const Collidable& other) const {
-    return &other != this && !(isStatic && other.isStatic) && !IsExemptFrom(other) &&
-           !CollisionRules::AreExemptUnlocked(group, other.group);
+    return &other != this && !(isStatic && other.isStatic) &&
+           !CollisionRules::AreExemptUnlocked(group, other.group) && !IsExemptFrom(other);
 }
 
 CollisionPair& Collidable::NextPair() {
@@ -99,13 +99,6 @@ void Collidable::SetOrderKey(std::uint64_t key) {
     if (space != nullptr) {
         space->Reorder(*this);
     }
-}
-
-void Collidable::SortPairs() {
-    std::sort(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(pairCount),
-              [](const CollisionPair& a, const CollisionPair& b) {
-                  return a.Other->OrderKey() < b.Other->OrderKey();
-              });
 }
 
 void Collidable::ErasePairsWith(const Collidable* other) {

@@ -15,6 +15,7 @@
 #include "simulation/physics/CollisionPair.h"
 
 class btCollisionShape;
+class btCollisionAlgorithm;
 
 namespace Velmor::Physics {
 
@@ -88,9 +89,13 @@ protected:
 private:
     friend class CollisionSpace;
 
+    struct CachedAlgorithm {
+        const Collidable* Other = nullptr;
+        btCollisionAlgorithm* Algorithm = nullptr;
+    };
+
     CollisionPair& NextPair();
     void ClearPairs() { pairCount = 0; }
-    void SortPairs();
     void ErasePairsWith(const Collidable* other);
 
     std::uint64_t id;
@@ -105,6 +110,9 @@ private:
     // Slots are reused from update to update so a steady state allocates nothing.
     std::vector<CollisionPair> pairs;
     std::size_t pairCount = 0;
+    // The space's contact algorithms for pairs with entities of a higher id; kept while both
+    // stay in the space, so a steady state allocates nothing.
+    std::vector<CachedAlgorithm> algorithms;
 };
 
 }  // namespace Velmor::Physics

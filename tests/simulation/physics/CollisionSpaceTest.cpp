@@ -157,6 +157,37 @@ TEST(CollisionSpaceTest, SeparatedShapesHaveNoPairs) {
     }
 }
 
+// Spheres plainly clear of the other shape are left out before the contact search; one that just
+// reaches in must never be among them, next to a wall turned so that no axis lines up.
+TEST(CollisionSpaceTest, ShapesAHairApartOrInSplitExactly) {
+    struct Case {
+        const char* name;
+        float gap;  // negative: that deep
+        bool touching;
+    };
+    const Case cases[] = {{"in by 1e-4", -1e-4f, true},
+                          {"in by 0.05", -0.05f, true},
+                          {"clear by 1e-3", 1e-3f, false},
+                          {"clear by 0.05", 0.05f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CollisionSpace space;
+        auto wall = Box({4.0f, 2.0f, 0.5f}, {1.0f, 2.0f, 3.0f}, AboutUp(WallAngle));
+        auto ball = Sphere(0.5f, btVector3(1.0f, 2.0f, 3.0f) + WallOut * (0.75f + c.gap));
+        auto other = Sphere(0.3f, ball->Position() + btVector3(0.0f, 0.8f + c.gap, 0.0f));
+        for (Collidable* entity : {wall.get(), ball.get(), other.get()}) {
+            space.Add(*entity);
+        }
+        space.Update();
+        ASSERT_EQ(wall->Pairs().size(), c.touching ? 1u : 0u);
+        ASSERT_EQ(other->Pairs().size(), c.touching ? 1u : 0u);
+        if (c.touching) {
+            EXPECT_NEAR(wall->Pairs()[0].Contacts()[0].Depth, -c.gap, Tolerance);
+            EXPECT_NEAR(other->Pairs()[0].Contacts()[0].Depth, -c.gap, Tolerance);
+        }
+    }
+}
+
 struct DegenerateCase {
     const char* Name;
     std::function<std::unique_ptr<Collidable>()> MakeFirst;
