@@ -70,12 +70,15 @@ void Player::UpdateColliders() {
     for (TransformTree* hurt : body->HurtboxColliders()) {
         hurt->UpdateCollider();
     }
-    body->Hitbox1Collider.SetActive(IsHitboxActive(Hitbox::Hitbox1));
-    body->Hitbox2Collider.SetActive(IsHitboxActive(Hitbox::Hitbox2));
+    // Once the attack has connected its volumes can hit nothing more (the touch handler ignores
+    // them), so they leave the space rather than have their contacts searched every tick.
+    const auto inSpace = [this](Velmor::Hitbox hitbox) { return IsHitboxActive(hitbox) && !AlreadyHit; };
+    body->Hitbox1Collider.SetActive(inSpace(Hitbox::Hitbox1));
+    body->Hitbox2Collider.SetActive(inSpace(Hitbox::Hitbox2));
     body->Hitbox1Collider.UpdateCollider();
     body->Hitbox2Collider.UpdateCollider();
-    body->LeftWeaponCollider.SetActive(IsHitboxActive(Hitbox::Left));
-    body->RightWeaponCollider.SetActive(IsHitboxActive(Hitbox::Right));
+    body->LeftWeaponCollider.SetActive(inSpace(Hitbox::Left));
+    body->RightWeaponCollider.SetActive(inSpace(Hitbox::Right));
     if (body->LeftWeaponCollider.Active()) {
         body->LeftWeaponCollider.UpdateCollider();
     }
