@@ -5,6 +5,7 @@
 #include "simulation/fighter/Player.h"
 #include "simulation/projectiles/EmissionsManager.h"
 #include "simulation/states/AttackState.h"
+#include "simulation/states/StateClass.h"
 #include "simulation/states/StuntStateBase.h"
 #include "simulation/timeline/ActionData.h"
 #include "simulation/world/Arena.h"
@@ -52,7 +53,7 @@ void Player::OnHitVolumeTouch(Velmor::Hitbox hitbox, const Physics::CollisionPai
     if (OnHit(hitter, pair.Contacts().front().Position, pair.Contacts().front().Normal)) {
         AlreadyHit = true;
         if (!Rival->IsInvincible()) {
-            if (auto* attack = dynamic_cast<AttackState*>(CurrentState)) {
+            if (auto* attack = As<AttackState>(CurrentState)) {
                 attack->RotatePlayerTowardsLock = true;
             }
         }
@@ -116,7 +117,7 @@ void Player::ResolvePhysics() {
     }
     correction.setY(0.0f);
     Position += correction;
-    if (dynamic_cast<const StuntStateBase*>(CurrentState) != nullptr && !correction.isZero()) {
+    if (Is<StuntStateBase>(CurrentState) && !correction.isZero()) {
         // A stunned fighter pushed out of a wall carries its rival back by the same amount.
         Rival->Position += correction;
     }
