@@ -236,10 +236,11 @@ void Player::returnToPool(VisualState* record) {
 }
 
 Player::VisualStateTransform Player::toVisualState(const TransformTree& node) {
+    const Transform world = node.World();
     VisualStateTransform transform;
-    transform.Position = node.Position();
-    transform.Rotation = node.Rotation();
-    transform.Scale = node.Scale();
+    transform.Position = world.Position;
+    transform.Rotation = world.Rotation;
+    transform.Scale = world.Scale;
     return transform;
 }
 
