@@ -43,6 +43,7 @@ Collidable::~Collidable() {
 void Collidable::SetPosition(const btVector3& position) {
     if (IsFinite(position)) {
         object.getWorldTransform().setOrigin(position);
+        boundsKnown = false;
     }
 }
 
@@ -53,6 +54,7 @@ void Collidable::SetOrientation(const btQuaternion& orientation) {
         value = orientation / std::sqrt(length2);
     }
     object.getWorldTransform().setRotation(value);
+    boundsKnown = false;
 }
 
 void Collidable::NeverCollideWith(Collidable& other) {
@@ -77,7 +79,7 @@ bool Collidable::IsExemptFrom(const Collidable& other) const {
 }
 
 bool Collidable::MayCollideWith(const Collidable& other) const {
-    return &other != this && !(isStatic && other.isStatic) &&
+    return &other != this && !(isStatic && other.isStatic) && !(passive && other.passive) &&
            !CollisionRules::AreExemptUnlocked(group, other.group) && !IsExemptFrom(other);
 }
 

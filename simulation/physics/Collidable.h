@@ -50,7 +50,14 @@ public:
     // A static entity is placed once and never moves (the arena). Two static entities never pair:
     // nothing between them can change, and no one asks.
     bool IsStatic() const { return isStatic; }
-    void SetStatic(bool value) { isStatic = value; }
+    void SetStatic(bool value) {
+        isStatic = value;
+        boundsKnown = false;
+    }
+    // A passive entity is only ever touched (a hurt volume): it has no touch handlers and no one
+    // reads its own pairs. Two passive entities never pair: no one would see their contacts.
+    bool IsPassive() const { return passive; }
+    void SetPassive(bool value) { passive = value; }
 
     CollisionGroup Group() const { return group; }
     // Pairs made under the old group stay until the next update, which drops exempt ones.
@@ -64,7 +71,8 @@ public:
     // between the two is dropped at once.
     void NeverCollideWith(Collidable& other);
     bool IsExemptFrom(const Collidable& other) const;
-    // Group rules, entity rules and the static rule together: whether the two may ever pair.
+    // Group rules, entity rules and the static and passive rules together: whether the two may
+    // ever pair.
     bool MayCollideWith(const Collidable& other) const;
 
     void AddTouchHandler(TouchHandler handler) { touchHandlers.push_back(std::move(handler)); }
@@ -85,6 +93,8 @@ public:
 protected:
     explicit Collidable(std::unique_ptr<btCollisionShape> shape);
     btCollisionShape& Shape() { return *shape; }
+    // To be called whenever the shape's size changes.
+    void ShapeResized() { boundsKnown = false; }
 
 private:
     friend class CollisionSpace;
@@ -104,6 +114,12 @@ private:
     btCollisionObject object;
     CollisionGroup group;
     bool isStatic = false;
+    bool passive = false;
+    // The bounding box its space last worked out, widened by the space's margin; kept from
+    // update to update only for a static entity, until it is placed or resized again.
+    btVector3 boundsMin{0.0f, 0.0f, 0.0f};
+    btVector3 boundsMax{0.0f, 0.0f, 0.0f};
+    bool boundsKnown = false;
     std::vector<std::uint64_t> exemptIds;  // sorted
     std::vector<TouchHandler> touchHandlers;
     CollisionSpace* space = nullptr;

@@ -163,26 +163,27 @@ void CollisionSpace::Update() {
         ~Reset() { flag = false; }
     } reset{updating};
 
-    const std::size_t count = entities.size();
-    bounds.resize(count);
     const btVector3 margin(ClearMargin, ClearMargin, ClearMargin);
-    for (std::size_t i = 0; i < count; ++i) {
-        Collidable& entity = *entities[i];
-        entity.ClearPairs();
-        const btCollisionObject& object = entity.Object();
-        object.getCollisionShape()->getAabb(object.getWorldTransform(), bounds[i].Min, bounds[i].Max);
-        bounds[i].Min -= margin;
-        bounds[i].Max += margin;
+    for (Collidable* entity : entities) {
+        entity->ClearPairs();
+        if (!entity->isStatic || !entity->boundsKnown) {
+            const btCollisionObject& object = entity->Object();
+            object.getCollisionShape()->getAabb(object.getWorldTransform(), entity->boundsMin,
+                                                entity->boundsMax);
+            entity->boundsMin -= margin;
+            entity->boundsMax += margin;
+            entity->boundsKnown = true;
+        }
     }
     {
         auto rules = CollisionRules::ReadLock();
         // Every entity meets the others in key order, so each pair list comes out sorted.
+        const std::size_t count = entities.size();
         for (std::size_t i = 0; i < count; ++i) {
             Collidable& first = *entities[i];
             for (std::size_t j = i + 1; j < count; ++j) {
                 Collidable& second = *entities[j];
-                if ((first.isStatic && second.isStatic) ||
-                    !Overlap(bounds[i].Min, bounds[i].Max, bounds[j].Min, bounds[j].Max) ||
+                if (!Overlap(first.boundsMin, first.boundsMax, second.boundsMin, second.boundsMax) ||
                     !first.MayCollideWith(second) || PlainlyApart(first.Object(), second.Object())) {
                     continue;
                 }

@@ -65,11 +65,6 @@ public:
 
 private:
     friend class Collidable;
-    struct Bounds {
-        btVector3 Min;
-        btVector3 Max;
-    };
-
     // Contacts of a pair that may touch, `first` having the lower order key.
     void Collide(Collidable& first, Collidable& second);
     void DropPair(Collidable& a, Collidable& b);
@@ -82,8 +77,6 @@ private:
     std::unique_ptr<btCollisionConfiguration> configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::vector<Collidable*> entities;
-    // Scratch list of Update, one per entity.
-    std::vector<Bounds> bounds;
     std::vector<Collidable*> eventOrder;
     bool updating = false;
 };

@@ -397,32 +397,71 @@ TEST(CollisionSpaceTest, GroupAndEntityRulesSuppressPairs) {
     EXPECT_EQ(sphere->Pairs()[0].Other, wallBox.get());
 }
 
-// Overlapping walls of an arena never pair with each other; a body touching one still does, and
-// an entity made static while paired loses that pair with the next update.
-TEST(CollisionSpaceTest, StaticEntitiesNeverPairWithEachOther) {
-    CollisionSpace space;
-    auto left = Box({2.0f, 2.0f, 2.0f}, {-0.5f, 0.0f, 0.0f});
-    auto right = Box({2.0f, 2.0f, 2.0f}, {0.5f, 0.0f, 0.0f}, AboutUp(0.3f));
-    auto body = Sphere(0.5f, {1.8f, 0.0f, 0.0f});
-    left->SetStatic(true);
-    right->SetStatic(true);
-    for (Collidable* entity : {left.get(), right.get(), body.get()}) {
-        space.Add(*entity);
+// Overlapping walls of an arena never pair with each other, nor do a fighter's hurt volumes:
+// only an entity of the other kind touches them.
+TEST(CollisionSpaceTest, StaticAndPassiveEntitiesNeverPairWithTheirOwnKind) {
+    enum Kind { Moving, Static, Passive };
+    struct Case {
+        const char* name;
+        Kind first;
+        Kind second;
+        bool pair;
+    };
+    const Case cases[] = {{"static and static", Static, Static, false},
+                          {"static and moving", Static, Moving, true},
+                          {"passive and passive", Passive, Passive, false},
+                          {"passive and moving", Moving, Passive, true},
+                          {"static and passive", Static, Passive, true}};
+    const auto make = [](Kind kind, std::unique_ptr<Collidable> entity) {
+        entity->SetStatic(kind == Static);
+        entity->SetPassive(kind == Passive);
+        return entity;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CollisionSpace space;
+        auto first = make(c.first, Box({2.0f, 2.0f, 2.0f}, {-0.5f, 0.0f, 0.0f}));
+        auto second = make(c.second, Sphere(0.8f, {0.6f, 0.0f, 0.0f}));
+        space.Add(*first);
+        space.Add(*second);
+        space.Update();
+        EXPECT_EQ(first->Pairs().size(), c.pair ? 1u : 0u);
+        EXPECT_EQ(second->Pairs().size(), c.pair ? 1u : 0u);
     }
-    space.Update();
-    EXPECT_TRUE(left->Pairs().empty());
-    ASSERT_EQ(right->Pairs().size(), 1u);
-    EXPECT_EQ(right->Pairs()[0].Other, body.get());
-    ASSERT_EQ(body->Pairs().size(), 1u);
-    EXPECT_TRUE(body->Pairs()[0].HasContacts());
+}
 
+// A static entity is placed once, but one placed or resized again is found where it now is, and
+// one made static while paired loses that pair with the next update.
+TEST(CollisionSpaceTest, StaticEntitiesFollowWhatTheyAreGiven) {
+    CollisionSpace space;
+    auto wall = std::make_unique<BoxEntity>(btVector3(2.0f, 2.0f, 2.0f));
+    wall->SetStatic(true);
+    auto body = Sphere(0.5f, {1.8f, 0.0f, 0.0f});
+    space.Add(*wall);
+    space.Add(*body);
+    space.Update();
+    EXPECT_TRUE(body->Pairs().empty());
+
+    wall->SetExtents({3.0f, 2.0f, 2.0f});
+    space.Update();
+    ASSERT_EQ(body->Pairs().size(), 1u);
+    EXPECT_NEAR(body->Pairs()[0].Contacts()[0].Depth, 0.2f, Tolerance);
+
+    wall->SetPosition({-1.0f, 0.0f, 0.0f});
+    space.Update();
+    EXPECT_TRUE(body->Pairs().empty());
+    wall->SetOrientation(AboutUp(1.5707964f));
+    wall->SetPosition({0.0f, 0.0f, 0.0f});
+    space.Update();
+    EXPECT_TRUE(body->Pairs().empty());
+
+    wall->SetPosition({0.5f, 0.0f, 0.0f});
+    space.Update();
+    ASSERT_EQ(body->Pairs().size(), 1u);
     body->SetStatic(true);
     space.Update();
-    EXPECT_TRUE(right->Pairs().empty());
     EXPECT_TRUE(body->Pairs().empty());
-    body->SetStatic(false);
-    space.Update();
-    EXPECT_EQ(body->Pairs().size(), 1u);
+    EXPECT_TRUE(wall->Pairs().empty());
 }
 
 TEST(CollisionSpaceTest, GroupRuleDefinedLaterDropsExistingPairs) {
