@@ -72,19 +72,15 @@ void Player::UpdateColliders() {
         hurt->UpdateCollider();
     }
     // Once the attack has connected its volumes can hit nothing more (the touch handler ignores
-    // them), so they leave the space rather than have their contacts searched every tick.
-    const auto inSpace = [this](Velmor::Hitbox hitbox) { return IsHitboxActive(hitbox) && !AlreadyHit; };
-    body->Hitbox1Collider.SetActive(inSpace(Hitbox::Hitbox1));
-    body->Hitbox2Collider.SetActive(inSpace(Hitbox::Hitbox2));
-    body->Hitbox1Collider.UpdateCollider();
-    body->Hitbox2Collider.UpdateCollider();
-    body->LeftWeaponCollider.SetActive(inSpace(Hitbox::Left));
-    body->RightWeaponCollider.SetActive(inSpace(Hitbox::Right));
-    if (body->LeftWeaponCollider.Active()) {
-        body->LeftWeaponCollider.UpdateCollider();
-    }
-    if (body->RightWeaponCollider.Active()) {
-        body->RightWeaponCollider.UpdateCollider();
+    // them), so they leave the space rather than have their contacts searched every tick. A
+    // volume out of the space is not placed either: it is placed again when it comes back.
+    const auto volumes = body->HitVolumes();
+    for (std::size_t h = 0; h < volumes.size(); ++h) {
+        TransformTree& volume = *volumes[h];
+        volume.SetActive(IsHitboxActive(static_cast<Velmor::Hitbox>(h)) && !AlreadyHit);
+        if (volume.Active()) {
+            volume.UpdateCollider();
+        }
     }
     EmissionsManager->UpdateColliders();
 }

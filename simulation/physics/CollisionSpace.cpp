@@ -183,7 +183,9 @@ void CollisionSpace::Update() {
             Collidable& first = *entities[i];
             for (std::size_t j = i + 1; j < count; ++j) {
                 Collidable& second = *entities[j];
-                if (!Overlap(first.boundsMin, first.boundsMax, second.boundsMin, second.boundsMax) ||
+                // The two flags first: they settle most pairs without a rule lookup.
+                if ((first.isStatic && second.isStatic) || (first.passive && second.passive) ||
+                    !Overlap(first.boundsMin, first.boundsMax, second.boundsMin, second.boundsMax) ||
                     !first.MayCollideWith(second) || PlainlyApart(first.Object(), second.Object())) {
                     continue;
                 }
