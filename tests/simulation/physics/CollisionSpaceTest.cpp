@@ -464,6 +464,31 @@ TEST(CollisionSpaceTest, StaticEntitiesFollowWhatTheyAreGiven) {
     EXPECT_TRUE(wall->Pairs().empty());
 }
 
+// The first groups of a process are looked up in a bit table, later ones by search: a rule holds
+// either way, in both orders, and only for the pair it names.
+TEST(CollisionSpaceTest, GroupRulesHoldWhateverTheGroupIds) {
+    std::vector<CollisionGroup> g;
+    while (g.size() < 3 || g.back().Id < 130) {
+        g.push_back(CollisionGroup::Create());
+    }
+    const std::size_t last = g.size() - 1;
+    CollisionRules::DefineNeverCollide({{g[0], g[1]}, {g[last], g[2]}, {g[last - 1], g[last - 2]}});
+    const struct {
+        CollisionGroup a, b;
+        bool exempt;
+    } cases[] = {{g[0], g[1], true},
+                 {g[1], g[0], true},
+                 {g[2], g[last], true},
+                 {g[last - 2], g[last - 1], true},
+                 {g[0], g[2], false},
+                 {g[1], g[last], false},
+                 {g[last], g[last - 1], false},
+                 {g[last], g[last], false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(CollisionRules::AreExempt(c.a, c.b), c.exempt) << c.a.Id << " and " << c.b.Id;
+    }
+}
+
 TEST(CollisionSpaceTest, GroupRuleDefinedLaterDropsExistingPairs) {
     const CollisionGroup a = CollisionGroup::Create();
     const CollisionGroup b = CollisionGroup::Create();
