@@ -1,11 +1,14 @@
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "simulation/content/FileData.h"
 #include "simulation/fighter/FighterBody.h"
+#include "simulation/physics/SphereEntity.h"
 #include "simulation/world/Arena.h"
 
 namespace {
@@ -17,27 +20,45 @@ std::string ContentRoot() {
     return std::string(source != nullptr ? source : ".") + "/Assets/Multiplayer/Resources/";
 }
 
-// One tick's collision work on what a battle builds: the arena (floor and 12 walls) and two
-// fighters' bodies from the shipped colliders (body and hurt spheres, and every hit volume
-// switched on and held out in front, as in an attack), the fighters swaying between 1.6 and 2.4
-// apart so that the volumes reach the rival for part of the time and the pairs really change.
-// Both spaces are updated, as every tick does; placing the volumes is counted too.
+// One busy tick's collision work on what a battle builds: the arena (floor and 12 walls), two
+// fighters' bodies from the shipped colliders with both fighters in the active frames of an
+// attack (one weapon volume each, as every shipped attack has; with the argument 4, all four
+// volumes at once, which no shipped attack does), and a rocket and a grenade in flight between
+// them. The fighters sway between 1.6 and 2.4 apart, so the volumes and the
+// projectiles reach the rival for part of the time and the pairs really change. Both spaces are
+// updated, as every tick does; placing the volumes is counted too.
 void BM_SpaceUpdateArenaAndTwoFighters(benchmark::State& state) {
     const ColliderListData colliders = FileData::ReadData(ContentRoot()).Colliders;
     Arena arena(colliders);
     FighterBody first(colliders, arena.AttackSpace(), arena.MoveSpace());
     FighterBody second(colliders, arena.AttackSpace(), arena.MoveSpace());
     int touches = 0;
+    const auto count = [&touches](Physics::Collidable&, Physics::Collidable&, const Physics::CollisionPair&) {
+        ++touches;
+    };
+    const auto volumesOn = static_cast<std::size_t>(state.range(0));
     for (FighterBody* body : {&first, &second}) {
         body->LeftWeapon.Transform.Position = btVector3(-0.4f, 1.2f, 0.6f);
         body->RightWeapon.Transform.Position = btVector3(0.4f, 1.2f, 0.6f);
         body->Hitbox1Collider.Transform.Position = btVector3(0.0f, 1.0f, 0.8f);
         body->Hitbox2Collider.Transform.Position = btVector3(0.0f, 0.5f, 0.9f);
-        for (TransformTree* volume : body->HitVolumes()) {
-            volume->SetActive(true);
-            volume->Collider()->AddTouchHandler([&touches](Physics::Collidable&, Physics::Collidable&,
-                                                           const Physics::CollisionPair&) { ++touches; });
+        // The right hand first: the one most shipped attacks use.
+        const std::array<TransformTree*, 4> volumes{&body->RightWeaponCollider, &body->LeftWeaponCollider,
+                                                    &body->Hitbox1Collider, &body->Hitbox2Collider};
+        for (std::size_t v = 0; v < volumesOn && v < volumes.size(); ++v) {
+            volumes[v]->SetActive(true);
+            volumes[v]->Collider()->AddTouchHandler(count);
         }
+    }
+    Physics::SphereEntity rocket(colliders.GetSphereCollider("ClientRocket")->Radius);
+    Physics::SphereEntity grenade(colliders.GetSphereCollider("ClientGrenade")->Radius);
+    for (auto [projectile, owner] : {std::pair{&rocket, &first}, std::pair{&grenade, &second}}) {
+        projectile->SetGroup(FighterBody::EmissionCollisionGroup());
+        for (TransformTree* hurt : owner->HurtboxColliders()) {
+            projectile->NeverCollideWith(*hurt->Collider());
+        }
+        projectile->AddTouchHandler(count);
+        arena.AttackSpace().Add(*projectile);
     }
     int tick = 0;
     for (auto _ : state) {
@@ -53,13 +74,18 @@ void BM_SpaceUpdateArenaAndTwoFighters(benchmark::State& state) {
                 hurt->UpdateCollider();
             }
             for (TransformTree* volume : body->HitVolumes()) {
-                volume->UpdateCollider();
+                if (volume->Active()) {
+                    volume->UpdateCollider();
+                }
             }
         }
+        const float flight = 2.4f * std::sin(phase * 0.5f);
+        rocket.SetPosition(btVector3(flight, 1.0f, 0.2f));
+        grenade.SetPosition(btVector3(-flight, 0.6f, -0.2f));
         arena.UpdateSpaces();
     }
     benchmark::DoNotOptimize(touches);
 }
-BENCHMARK(BM_SpaceUpdateArenaAndTwoFighters);
+BENCHMARK(BM_SpaceUpdateArenaAndTwoFighters)->Arg(1)->Arg(4);
 
 }  // namespace
