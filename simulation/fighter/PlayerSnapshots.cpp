@@ -20,6 +20,7 @@
 #include "simulation/states/KnockDownDeadState.h"
 #include "simulation/states/KnockDownState.h"
 #include "simulation/states/LoseState.h"
+#include "simulation/states/StateClass.h"
 #include "simulation/states/StateWithPlayerAction.h"
 #include "simulation/states/VictoryState.h"
 #include "simulation/states/WakeUpState.h"
@@ -27,15 +28,6 @@
 #include "simulation/timeline/ActionData.h"
 
 namespace Velmor {
-
-namespace {
-
-template <typename T>
-bool Is(const State* state) {
-    return dynamic_cast<const T*>(state) != nullptr;
-}
-
-}  // namespace
 
 float VisualState::GameTime() const {
     return Gameplay::GameTime::TickTimeInMilliseconds(GameTick);
@@ -244,10 +236,11 @@ void Player::returnToPool(VisualState* record) {
 }
 
 Player::VisualStateTransform Player::toVisualState(const TransformTree& node) {
+    const Transform world = node.World();
     VisualStateTransform transform;
-    transform.Position = node.Position();
-    transform.Rotation = node.Rotation();
-    transform.Scale = node.Scale();
+    transform.Position = world.Position;
+    transform.Rotation = world.Rotation;
+    transform.Scale = world.Scale;
     return transform;
 }
 
@@ -270,7 +263,7 @@ void Player::ManageStateTick() {
         record.AnimationTick = CurrentState->AnimationTick();
         record.Events.insert(record.Events.end(), CurrentState->Events().begin(),
                              CurrentState->Events().end());
-        if (const auto* withAction = dynamic_cast<const StateWithPlayerAction*>(CurrentState)) {
+        if (const auto* withAction = As<StateWithPlayerAction>(CurrentState)) {
             record.PlayerAction = withAction->PlayerAction;
             const Velmor::StateAtTick& sample = withAction->StateAtTick();
             record.Effects.insert(record.Effects.end(), sample.EffectGroups.begin(),

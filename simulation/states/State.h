@@ -58,10 +58,20 @@ public:
 
     bool IsInTransition() const { return elapsedTick() >= Length() - 1; }
 
+    // The classes of TestedStateClasses (StateClass.h) this object belongs to, worked out on
+    // first use: a state object never changes class.
+    std::uint32_t Classes() const { return classesKnown ? classes : WorkOutClasses(); }
+
 protected:
     std::vector<Simulation::EmissionData> emissions;
     // An empty timeline: what a state without an action of its own plays.
     std::unique_ptr<ActionData> bufferedActionData;
+
+private:
+    std::uint32_t WorkOutClasses() const;
+
+    mutable std::uint32_t classes = 0;
+    mutable bool classesKnown = false;
 };
 
 }  // namespace Velmor

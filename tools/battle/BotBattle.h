@@ -10,6 +10,7 @@
 #include "bots/BattleRecording.h"
 #include "bots/Bobot.h"
 #include "bots/DummyPlayer.h"
+#include "core/RandomGenerator.h"
 #include "simulation/synctest/HeadlessBattle.h"
 #include "simulation/synctest/InputScript.h"
 
@@ -32,7 +33,10 @@ struct FighterSpec {
 // the tick it was made for, as the match driver does.
 class BotBattle {
 public:
-    BotBattle(const BattleData& battle, const FighterSpec& p1, const FighterSpec& p2, std::uint64_t seed);
+    // The bots and the dummy draw from `random`: a battle that must replay exactly gives them a
+    // generator of its own, seeded as the battle is.
+    BotBattle(const BattleData& battle, const FighterSpec& p1, const FighterSpec& p2, std::uint64_t seed,
+              RandomGenerator& random = RandomGenerator::Shared());
     ~BotBattle();
 
     // Prints state changes and hits while it runs.
@@ -69,6 +73,7 @@ private:
     void LogTick(std::int32_t tick);
 
     std::unique_ptr<Game> game;
+    RandomGenerator* random;
     Side side1;
     Side side2;
     Ai::BattleRecording recording;
