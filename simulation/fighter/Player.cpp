@@ -39,7 +39,6 @@ namespace {
 constexpr std::size_t MaxTriggers = 5;
 constexpr std::size_t MaxModifiers = 1;
 constexpr float QuarterTurn = 0.7853982f;  // 45 degrees
-constexpr float KnockDownDeadFactor = 0.2f;
 
 template <typename T>
 bool Is(const State* state) {
@@ -361,7 +360,7 @@ void Player::SelectState() {
                    !Is<GrabReceiveState>(CurrentState)) {
             StartState(*loseState);
         } else if (Is<GrabReceiveState>(CurrentState) && CurrentState->Finished) {
-            knockDownDeadState->PreInitialize(rival.AttackDataFor(lastHitTaken.PlayerAction).KnockBack);
+            knockDownDeadState->PreInitialize(GrabEndKnockBack());
             StartState(*knockDownDeadState);
         }
         return;
@@ -379,7 +378,7 @@ void Player::SelectState() {
             return;
         }
         if (Is<GrabReceiveState>(CurrentState)) {
-            knockDownState->PreInitialize(rival.AttackDataFor(lastHitTaken.PlayerAction).KnockBack);
+            knockDownState->PreInitialize(GrabEndKnockBack());
             StartState(*knockDownState);
         } else if (Is<KnockDownState>(CurrentState)) {
             StartState(*wakeUpState);
@@ -473,6 +472,13 @@ void Player::SelectState() {
     } else if (Is<WalkState>(CurrentState) || IsBlock() || CurrentState->Finished) {
         StartState(*idleState);
     }
+}
+
+float Player::GrabEndKnockBack() const {
+    // The grab that hit decides. Without a hit the rival has an attack for (a grab that never
+    // landed on a fighter never hit before) the throw is that of a death.
+    const AttackData* attack = Rival->FindAttackData(lastHitTaken.PlayerAction);
+    return attack != nullptr ? attack->KnockBack : KnockDownDeadFactor;
 }
 
 void Player::StartState(State& state) {

@@ -33,6 +33,10 @@ public:
 protected:
     // Raises the timeline's events and projectile requests of this tick.
     void _Tick() override;
+    void RaiseTimeline() override;
+    // A state that runs this step ends with a step that raises nothing: once it has finished,
+    // its lists are empty. States whose own step skips this one say so.
+    bool LastStepRaisedTimeline() const override { return !Finished; }
 
 private:
     // Sampling is a read of the shared timeline; only this buffer, owned by the fighter's state

@@ -8,6 +8,7 @@
 #include "core/gameplay/Frame.h"
 #include "core/serialization/Deserializer.h"
 #include "simulation/fighter/Player.h"
+#include "simulation/snapshots/RollbackSave.h"
 #include "simulation/world/Game.h"
 
 namespace Velmor::Simulation {
@@ -17,11 +18,11 @@ namespace {
 using StateBytes = std::vector<std::uint8_t>;
 
 // One tick of the run: its frame, the straight world's state bytes and the rolled world's
-// saved state after that tick.
+// own save after that tick.
 struct Saved {
     Gameplay::Frame Frame;
     StateBytes Straight;
-    GameState Rolled;
+    RollbackSave Rolled;
 };
 
 StateBytes Bytes(const GameState& state, std::vector<std::uint8_t>& buffer) {
@@ -69,7 +70,7 @@ SyncTestReport SyncTest::Run(const BattleData& battleData, InputScript player1, 
         straight.Tick(now.Frame);
         now.Straight = Bytes(straight.State(), buffer);
         rolled.Tick(now.Frame);
-        now.Rolled = rolled.State();
+        now.Rolled = rolled.Save();
 
         // Back to the end of tick `tick - depth`, then forward again.
         const auto depth = std::min<std::int32_t>(static_cast<std::int32_t>(tick % depthLimit) + 1,
@@ -80,7 +81,7 @@ SyncTestReport SyncTest::Run(const BattleData& battleData, InputScript player1, 
         const std::int32_t from = tick - depth;
         Gameplay::GameTime time = now.Frame.Time;
         time.CurrentTick = from;
-        rolled.SyncState(history[static_cast<std::size_t>(from) % history.size()].Rolled, time);
+        rolled.Restore(history[static_cast<std::size_t>(from) % history.size()].Rolled, time);
         if (options.Tamper) {
             options.Tamper(rolled);
         }
@@ -88,14 +89,15 @@ SyncTestReport SyncTest::Run(const BattleData& battleData, InputScript player1, 
         for (std::int32_t again = from + 1; again <= tick; ++again) {
             Saved& saved = history[static_cast<std::size_t>(again) % history.size()];
             rolled.Tick(saved.Frame);
-            saved.Rolled = rolled.State();
-            const StateBytes bytes = Bytes(saved.Rolled, buffer);
+            saved.Rolled = rolled.Save();
+            const StateBytes bytes = Bytes(saved.Rolled.State, buffer);
             if (bytes != saved.Straight) {
                 GameState straightState;
                 Serialization::Deserializer reader(saved.Straight);
                 straightState.Deserialize(reader);
                 report.Passed = false;
-                report.Failure = Mismatch(again, depth, saved.Straight, bytes, straightState, saved.Rolled);
+                report.Failure =
+                    Mismatch(again, depth, saved.Straight, bytes, straightState, saved.Rolled.State);
                 report.Result = HeadlessBattle::Result(straight);
                 return report;
             }
