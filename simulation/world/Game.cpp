@@ -82,10 +82,10 @@ GameState Game::State() const {
     return state;
 }
 
-void Game::Check(const GameState& state, std::int32_t) const {
+void Game::Check(const GameState& state, std::int32_t tick) const {
     // Checked whole before anything changes: a bad record must not leave the fighters half
     // restored.
-    if (auto fault = GameStateValidator::Validate(state)) {
+    if (auto fault = GameStateValidator::Validate(state, *this, tick)) {
         throw std::invalid_argument(*fault);
     }
 }
