@@ -40,7 +40,6 @@ namespace {
 constexpr std::size_t MaxTriggers = 5;
 constexpr std::size_t MaxModifiers = 1;
 constexpr float QuarterTurn = 0.7853982f;  // 45 degrees
-constexpr float KnockDownDeadFactor = 0.2f;
 
 bool IsFinite(const btVector3& v) {
     return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
@@ -357,7 +356,7 @@ void Player::SelectState() {
                    !Is<GrabReceiveState>(CurrentState)) {
             StartState(*loseState);
         } else if (Is<GrabReceiveState>(CurrentState) && CurrentState->Finished) {
-            knockDownDeadState->PreInitialize(rival.AttackDataFor(lastHitTaken.PlayerAction).KnockBack);
+            knockDownDeadState->PreInitialize(GrabEndKnockBack());
             StartState(*knockDownDeadState);
         }
         return;
@@ -375,7 +374,7 @@ void Player::SelectState() {
             return;
         }
         if (Is<GrabReceiveState>(CurrentState)) {
-            knockDownState->PreInitialize(rival.AttackDataFor(lastHitTaken.PlayerAction).KnockBack);
+            knockDownState->PreInitialize(GrabEndKnockBack());
             StartState(*knockDownState);
         } else if (Is<KnockDownState>(CurrentState)) {
             StartState(*wakeUpState);
@@ -469,6 +468,13 @@ void Player::SelectState() {
     } else if (Is<WalkState>(CurrentState) || IsBlock() || CurrentState->Finished) {
         StartState(*idleState);
     }
+}
+
+float Player::GrabEndKnockBack() const {
+    // The grab that hit decides. Without a hit the rival has an attack for (a grab that never
+    // landed on a fighter never hit before) the throw is that of a death.
+    const AttackData* attack = Rival->FindAttackData(lastHitTaken.PlayerAction);
+    return attack != nullptr ? attack->KnockBack : KnockDownDeadFactor;
 }
 
 void Player::StartState(State& state) {

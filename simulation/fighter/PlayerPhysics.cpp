@@ -124,6 +124,10 @@ void Player::ResolvePhysics() {
 void Player::ApplyAttackSample(const Velmor::StateAtTick& sample) {
     ActiveHitboxes = {sample.LeftHitboxActive, sample.RightHitboxActive, sample.Hitbox1Active,
                       sample.Hitbox2Active};
+    PlaceAttackNodes(sample);
+}
+
+void Player::PlaceAttackNodes(const Velmor::StateAtTick& sample) {
     if (!body) {
         return;
     }

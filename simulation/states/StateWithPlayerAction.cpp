@@ -88,6 +88,10 @@ void StateWithPlayerAction::_Tick() {
         Log::Debug("elapsed tick is negatvie " + std::to_string(elapsed) + " " +
                    std::string(EnumName(PlayerAction)));
     }
+    RaiseTimeline();
+}
+
+void StateWithPlayerAction::RaiseTimeline() {
     const Velmor::StateAtTick& sample = StateAtTick();
     for (const auto& clip : sample.Events) {
         PlayerEventData event;

@@ -36,6 +36,10 @@ public:
 protected:
     // Raises the timeline's events and projectile requests of this tick.
     void _Tick() override;
+    void RaiseTimeline() override;
+    // A state that runs this step ends with a step that raises nothing: once it has finished,
+    // its lists are empty. States whose own step skips this one say so.
+    bool LastStepRaisedTimeline() const override { return !Finished; }
 
 private:
     // The timeline is asked for many times a tick and changes only with the action or weapon:
