@@ -1,6 +1,6 @@
 // World tick, snapshot codec, rollback re-simulation and a whole battle. Aims: a tick under
-// 20 us, a snapshot write + read under 5 us, a restore + 8 ticks under 0.2 ms, a 60-second
-// battle under 0.1 s.
+// 5 us, a snapshot write + read under 5 us, a restore + 8 ticks under 50 us, a 60-second
+// battle under 25 ms.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -26,6 +26,8 @@ std::unique_ptr<BattleData> Battle() {
 
 // A world 600 ticks into a random battle, with its inputs going on from there.
 struct MidBattle {
+    static constexpr std::int32_t StartTick = 600;
+
     std::unique_ptr<BattleData> battle = Battle();
     Game game{*battle};
     InputScript p1 = InputScript::Random(11);
@@ -33,7 +35,7 @@ struct MidBattle {
     std::int32_t tick = 0;
 
     MidBattle() {
-        while (tick < 600) {
+        while (tick < StartTick) {
             Step();
         }
     }
@@ -47,9 +49,24 @@ struct MidBattle {
     void Step() { game.Tick(Frame()); }
 };
 
+// Ticks 600 to 2400 of the battle over and over, so every tick measured is one of a battle still
+// being fought (a world that has ended has far less to do).
 void WorldTick(benchmark::State& state) {
     MidBattle battle;
+    const GameState saved = battle.game.State();
+    const InputScript p1 = battle.p1;
+    const InputScript p2 = battle.p2;
+    Gameplay::GameTime time;
+    time.CurrentTick = saved.Tick;
     for (auto _ : state) {
+        if (battle.tick == 2400) {
+            state.PauseTiming();
+            battle.game.SyncState(saved, time);
+            battle.p1 = p1;
+            battle.p2 = p2;
+            battle.tick = MidBattle::StartTick;
+            state.ResumeTiming();
+        }
         battle.Step();
     }
 }

@@ -27,6 +27,7 @@
 #include "simulation/states/KnockDownDeadState.h"
 #include "simulation/states/KnockDownState.h"
 #include "simulation/states/LoseState.h"
+#include "simulation/states/StateClass.h"
 #include "simulation/states/VictoryState.h"
 #include "simulation/states/WakeUpState.h"
 #include "simulation/states/WalkState.h"
@@ -39,12 +40,6 @@ namespace {
 constexpr std::size_t MaxTriggers = 5;
 constexpr std::size_t MaxModifiers = 1;
 constexpr float QuarterTurn = 0.7853982f;  // 45 degrees
-constexpr float KnockDownDeadFactor = 0.2f;
-
-template <typename T>
-bool Is(const State* state) {
-    return dynamic_cast<const T*>(state) != nullptr;
-}
 
 bool IsFinite(const btVector3& v) {
     return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
@@ -361,7 +356,7 @@ void Player::SelectState() {
                    !Is<GrabReceiveState>(CurrentState)) {
             StartState(*loseState);
         } else if (Is<GrabReceiveState>(CurrentState) && CurrentState->Finished) {
-            knockDownDeadState->PreInitialize(rival.AttackDataFor(lastHitTaken.PlayerAction).KnockBack);
+            knockDownDeadState->PreInitialize(GrabEndKnockBack());
             StartState(*knockDownDeadState);
         }
         return;
@@ -379,7 +374,7 @@ void Player::SelectState() {
             return;
         }
         if (Is<GrabReceiveState>(CurrentState)) {
-            knockDownState->PreInitialize(rival.AttackDataFor(lastHitTaken.PlayerAction).KnockBack);
+            knockDownState->PreInitialize(GrabEndKnockBack());
             StartState(*knockDownState);
         } else if (Is<KnockDownState>(CurrentState)) {
             StartState(*wakeUpState);
@@ -475,6 +470,13 @@ void Player::SelectState() {
     }
 }
 
+float Player::GrabEndKnockBack() const {
+    // The grab that hit decides. Without a hit the rival has an attack for (a grab that never
+    // landed on a fighter never hit before) the throw is that of a death.
+    const AttackData* attack = Rival->FindAttackData(lastHitTaken.PlayerAction);
+    return attack != nullptr ? attack->KnockBack : KnockDownDeadFactor;
+}
+
 void Player::StartState(State& state) {
     if (OnStateChange.HasListeners()) {
         OnStateChange.Raise(CurrentState, &state);
@@ -504,7 +506,7 @@ PlayerAction Player::GetNextAttack(const Trigger& trigger) const {
     if (chain.empty()) {
         return PlayerAction::None;
     }
-    if (const auto* attack = dynamic_cast<const AttackState*>(CurrentState)) {
+    if (const auto* attack = As<AttackState>(CurrentState)) {
         const PlayerAction running = attack->PlayerAction;
         const std::vector<PlayerAction>& runningChain =
             GetAttackChain(IsHeavyAttack(running), IsRangedAttack(running));
@@ -586,7 +588,7 @@ btVector3 Player::PredictMovePosition(float distance, const btVector3& center, c
 }
 
 PlayerAction Player::GetPlayerAction() const {
-    const auto* attack = dynamic_cast<const AttackState*>(CurrentState);
+    const auto* attack = As<AttackState>(CurrentState);
     if (attack == nullptr) {
         throw std::logic_error("Should not be calling this if current state is not attack");
     }
@@ -627,12 +629,12 @@ bool Player::canGetHitWith(const IHitter& hitter) const {
 }
 
 bool Player::CanCombo() const {
-    const auto* attack = dynamic_cast<const AttackState*>(CurrentState);
+    const auto* attack = As<AttackState>(CurrentState);
     return attack != nullptr && attack->CanCombo();
 }
 
 bool Player::CanComboBy(TriggerType trigger) const {
-    const auto* attack = dynamic_cast<const AttackState*>(CurrentState);
+    const auto* attack = As<AttackState>(CurrentState);
     return attack != nullptr && attack->CanCancelBy(trigger);
 }
 

@@ -26,6 +26,7 @@
 #include "simulation/fighter/VisualState.h"
 #include "simulation/modifiers/ModifierSnapshot.h"
 #include "simulation/physics/CollisionPair.h"
+#include "simulation/snapshots/PlayerMemory.h"
 #include "simulation/snapshots/PlayerSnapshot.h"
 #include "simulation/world/RandomTickValues.h"
 
@@ -90,6 +91,8 @@ public:
     static constexpr float DashAnimationSpeed = 1.0f;
     static constexpr std::int32_t FrameFreezeDuration = 14;
     static constexpr std::int32_t EndFreezeFrameDuration = 28;
+    // The knock-back of a fighter knocked down dead by anything but the end of a grab.
+    static constexpr float KnockDownDeadFactor = 0.2f;
     // Events older than this many ticks are no longer raised again.
     static constexpr std::int32_t EventRepeatTicks = 59;
 
@@ -169,10 +172,20 @@ public:
     RingBuffer<VisualState*> StateHistory{StateHistoryCapacity};
     // The whole simulated fighter; the lists are new, so the snapshot stays as it is.
     PlayerSnapshot Snapshot() const;
-    // Puts the fighter back as the snapshot says; no state Exit or Enter runs. Throws
-    // std::invalid_argument for a state or modifier name it has no object for (a snapshot
-    // checked by GameStateValidator never has one).
+    // What the next ticks read beyond the snapshot, for the world's own rollback.
+    PlayerMemory Memory() const;
+    // Puts the fighter back as the snapshot says; no state Exit or Enter runs. What the record
+    // does not hold keeps its value until RebuildUnsent or RestoreMemory sets it, which the
+    // world does for both fighters right after. Throws std::invalid_argument for a state or
+    // modifier name it has no object for (a snapshot checked by GameStateValidator never has one).
     void SyncSnapshot(const PlayerSnapshot& snapshot, const Gameplay::GameTime& time);
+    // After a restore from a record alone (bytes from a peer or a replay): every value the
+    // record does not hold is set from what it does hold, so the fighter continues the same way
+    // whatever it held before. Runs once both fighters are restored: a fighter knocked down
+    // dead is thrown away from its rival's restored position.
+    void RebuildUnsent();
+    // After a restore of the world's own save: the values exactly as they were.
+    void RestoreMemory(const PlayerMemory& memory);
     State& SyncStateSnapshot(const StateSnapshot& snapshot);
     void readTriggers(const std::vector<TriggerSnapshot>& snapshots);
     // Records this tick's visual state; called by the world at the end of every tick.
@@ -269,6 +282,8 @@ public:
     void ResetHitboxes() { ActiveHitboxes.fill(false); }
     // The attack state's per-tick placement of the hit volumes from its timeline sample.
     void ApplyAttackSample(const Velmor::StateAtTick& sample);
+    // Its node placement alone.
+    void PlaceAttackNodes(const Velmor::StateAtTick& sample);
     // Every hand, hurtbox and hitbox node back to the default transform.
     void ResetAttackTransforms();
     const WeaponHitter& Hitter(Velmor::Hitbox hitbox) const {
@@ -299,6 +314,8 @@ private:
     void ManagerModifiers();
     void ManageEmissions(const Gameplay::GameTime& time);
     bool IsStateFinishedOrMissing() const;
+    // The knock-back of the throw that ends being grabbed.
+    float GrabEndKnockBack() const;
     void SetHealth(Velmor::Player& player, float health);
     void OnHitVolumeTouch(Velmor::Hitbox hitbox, const Physics::CollisionPair& pair);
     VisualState* getFromPool();

@@ -20,22 +20,15 @@
 #include "simulation/states/KnockDownDeadState.h"
 #include "simulation/states/KnockDownState.h"
 #include "simulation/states/LoseState.h"
+#include "simulation/states/StateClass.h"
 #include "simulation/states/StateWithPlayerAction.h"
+#include "simulation/states/StuntStateBase.h"
 #include "simulation/states/VictoryState.h"
 #include "simulation/states/WakeUpState.h"
 #include "simulation/states/WalkState.h"
 #include "simulation/timeline/ActionData.h"
 
 namespace Velmor {
-
-namespace {
-
-template <typename T>
-bool Is(const State* state) {
-    return dynamic_cast<const T*>(state) != nullptr;
-}
-
-}  // namespace
 
 float VisualState::GameTime() const {
     return Gameplay::GameTime::TickTimeInMilliseconds(GameTick);
@@ -78,8 +71,11 @@ PlayerSnapshot Player::Snapshot() const {
     for (const Modifier* modifier : Modifiers) {
         snapshot.Modifiers.push_back(modifier->Snapshot());
     }
+    return snapshot;
+}
 
-    PlayerMemory& memory = snapshot.Memory.emplace();
+PlayerMemory Player::Memory() const {
+    PlayerMemory memory;
     memory.CurrentCombo = CurrentCombo;
     memory.LastInvincibleHitTick = lastInvincibleHitTick;
     memory.LastHit = lastHit;
@@ -94,7 +90,7 @@ PlayerSnapshot Player::Snapshot() const {
             memory.NodeTransforms[i] = nodes[i]->Transform;
         }
     }
-    return snapshot;
+    return memory;
 }
 
 void Player::SyncSnapshot(const PlayerSnapshot& snapshot, const Gameplay::GameTime& time) {
@@ -130,19 +126,60 @@ void Player::SyncSnapshot(const PlayerSnapshot& snapshot, const Gameplay::GameTi
     readTriggers(snapshot.Triggers);
     CurrentState->Initialize(*this);
     SyncModifiers(snapshot.Modifiers);
+}
 
-    if (snapshot.Memory) {
-        const PlayerMemory& memory = *snapshot.Memory;
-        CurrentCombo = memory.CurrentCombo;
-        lastInvincibleHitTick = memory.LastInvincibleHitTick;
-        lastHit = memory.LastHit;
-        lastHitTaken = memory.LastHitTaken;
-        CurrentState->RestoreLists(memory.StateEvents, memory.StateEmissions);
-        if (body) {
-            const auto nodes = AttackNodes();
-            for (std::size_t i = 0; i < nodes.size(); ++i) {
-                nodes[i]->Transform = memory.NodeTransforms[i];
-            }
+void Player::RebuildUnsent() {
+    // Shown, never simulated: a combo in progress counts from its latest hit, and an
+    // invincible hit is not shown again.
+    CurrentCombo = Is<HitStunState>(CurrentState) ? 1 : 0;
+    lastInvincibleHitTick = 0;
+    // Only the last hit taken's damage and action outlive the tick that found a hit. A stun
+    // names the hit that caused it, and only the grab hits a fighter being grabbed (its end
+    // throws with the grab's knock-back).
+    const float damage = lastHitTaken.Damage;
+    lastHit = Velmor::Hit{};
+    lastHitTaken = Velmor::Hit{};
+    lastHitTaken.Damage = damage;
+    if (const auto* stun = dynamic_cast<const StuntStateBase*>(CurrentState)) {
+        lastHitTaken.PlayerAction = stun->HitTakenPlayerAction();
+    } else if (Is<GrabReceiveState>(CurrentState)) {
+        lastHitTaken.PlayerAction = PlayerAction::Grab;
+    }
+
+    // A running attack placed its nodes from its sample at the elapsed tick; every other state
+    // left them at rest. The grab turns from its start to its end.
+    if (body) {
+        for (TransformTree* node : AttackNodes()) {
+            node->Transform = Transform::Default();
+        }
+    }
+    if (const auto* attack = dynamic_cast<const AttackState*>(CurrentState); attack && !attack->Finished) {
+        PlaceAttackNodes(attack->StateAtTick());
+    }
+    if (CurrentState == grabState.get()) {
+        grabState->RotatePlayerTowardsLock = true;
+    }
+    if (CurrentState == knockDownDeadState.get()) {
+        // A grab's end throws while the grabber is still in the grab; every other death throws
+        // alike.
+        const AttackData* grab = Rival != nullptr && Rival->CurrentState == Rival->grabState.get()
+                                     ? Rival->FindAttackData(Rival->grabState->PlayerAction)
+                                     : nullptr;
+        knockDownDeadState->RebuildThrow(grab != nullptr ? grab->KnockBack : KnockDownDeadFactor);
+    }
+    CurrentState->RebuildLists();
+}
+
+void Player::RestoreMemory(const PlayerMemory& memory) {
+    CurrentCombo = memory.CurrentCombo;
+    lastInvincibleHitTick = memory.LastInvincibleHitTick;
+    lastHit = memory.LastHit;
+    lastHitTaken = memory.LastHitTaken;
+    CurrentState->RestoreLists(memory.StateEvents, memory.StateEmissions);
+    if (body) {
+        const auto nodes = AttackNodes();
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            nodes[i]->Transform = memory.NodeTransforms[i];
         }
     }
 }
@@ -244,10 +281,11 @@ void Player::returnToPool(VisualState* record) {
 }
 
 Player::VisualStateTransform Player::toVisualState(const TransformTree& node) {
+    const Transform world = node.World();
     VisualStateTransform transform;
-    transform.Position = node.Position();
-    transform.Rotation = node.Rotation();
-    transform.Scale = node.Scale();
+    transform.Position = world.Position;
+    transform.Rotation = world.Rotation;
+    transform.Scale = world.Scale;
     return transform;
 }
 
@@ -270,7 +308,7 @@ void Player::ManageStateTick() {
         record.AnimationTick = CurrentState->AnimationTick();
         record.Events.insert(record.Events.end(), CurrentState->Events().begin(),
                              CurrentState->Events().end());
-        if (const auto* withAction = dynamic_cast<const StateWithPlayerAction*>(CurrentState)) {
+        if (const auto* withAction = As<StateWithPlayerAction>(CurrentState)) {
             record.PlayerAction = withAction->PlayerAction;
             const Velmor::StateAtTick& sample = withAction->StateAtTick();
             record.Effects.insert(record.Effects.end(), sample.EffectGroups.begin(),

@@ -98,13 +98,4 @@ void PlayerSnapshot::Deserialize(Serialization::Deserializer& deserializer) {
     }
 }
 
-bool PlayerSnapshot::operator==(const PlayerSnapshot& other) const {
-    return Id == other.Id && Position == other.Position && Rotation == other.Rotation &&
-           Health == other.Health && LastHitDamage == other.LastHitDamage && AlreadyHit == other.AlreadyHit &&
-           Emissions == other.Emissions && Triggers == other.Triggers &&
-           ActiveHitboxes == other.ActiveHitboxes && FreezeFrameLeft == other.FreezeFrameLeft &&
-           Holding == other.Holding && InputAxis2D == other.InputAxis2D && State == other.State &&
-           Modifiers == other.Modifiers;
-}
-
 }  // namespace Velmor

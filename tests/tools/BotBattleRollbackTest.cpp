@@ -38,11 +38,7 @@ TEST(BotBattleRollback, RecordedBotBattlesReplayExactlyThroughRollbacks) {
 
         Simulation::SyncTestOptions options;
         options.MaxTicks = seconds * 60 + 1;
-        const auto report = Simulation::SyncTest::Run(
-            *battle,
-            Simulation::InputScript::Recorded(run.TakenInputs(1), Simulation::HeadlessBattle::FirstTick),
-            Simulation::InputScript::Recorded(run.TakenInputs(2), Simulation::HeadlessBattle::FirstTick),
-            options);
+        const auto report = run.CheckRollback(*battle, options);
         EXPECT_TRUE(report.Passed) << report.Failure;
         EXPECT_GT(report.Rollbacks, 0);
     }

@@ -153,6 +153,14 @@ Simulation::BattleResult BotBattle::Run(std::int32_t maxTicks) {
     return Simulation::HeadlessBattle::Result(*game);
 }
 
+Simulation::SyncTestReport BotBattle::CheckRollback(const BattleData& battle,
+                                                    const Simulation::SyncTestOptions& options) const {
+    using Simulation::InputScript;
+    const std::int32_t first = Simulation::HeadlessBattle::FirstTick;
+    return Simulation::SyncTest::Run(battle, InputScript::Recorded(taken1, first),
+                                     InputScript::Recorded(taken2, first), options);
+}
+
 void BotBattle::LogTick(std::int32_t tick) {
     if (!PrintMoveLog) {
         return;

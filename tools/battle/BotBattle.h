@@ -13,6 +13,7 @@
 #include "core/RandomGenerator.h"
 #include "simulation/synctest/HeadlessBattle.h"
 #include "simulation/synctest/InputScript.h"
+#include "simulation/synctest/SyncTest.h"
 
 namespace Velmor::Tools {
 
@@ -49,6 +50,10 @@ public:
     Simulation::BattleResult Run(std::int32_t maxTicks);
     const Ai::BattleRecording& Recording() const { return recording; }
     const std::vector<GameInput>& TakenInputs(int player) const { return player == 1 ? taken1 : taken2; }
+    // The battle just run, played again from the inputs as they took effect, without its bots
+    // (whose own state no snapshot holds), through the rollback check. Needs RecordInputs.
+    Simulation::SyncTestReport CheckRollback(const BattleData& battle,
+                                             const Simulation::SyncTestOptions& options) const;
 
 private:
     struct SeenState {

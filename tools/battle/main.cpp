@@ -7,6 +7,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <fstream>
@@ -41,11 +42,23 @@ std::unique_ptr<BattleData> LoadBattle(const std::string& root, std::int32_t sec
     return battle;
 }
 
+// One line on a passed check; the first mismatch or failure on stderr otherwise.
+bool ReportCheck(const Simulation::SyncTestReport& report, Simulation::RestorePath path,
+                 const std::string& battle) {
+    const std::string how(Simulation::RestorePathName(path));
+    if (!report.Passed) {
+        std::fprintf(stderr, "Determinism check (%s) failed%s: %d of %d rollbacks differed\n%s", how.c_str(),
+                     battle.c_str(), report.MismatchedRollbacks, report.Rollbacks, report.Failure.c_str());
+    }
+    return report.Passed;
+}
+
 // Bots and dummies: one battle with a move log, or many seeded battles with the win counts;
 // --record-profile cuts Player1's play of every battle into a bot profile.
 int RunBotBattles(const std::string& resources, std::int32_t seconds, std::int32_t seed,
                   const Tools::FighterSpec& p1, const Tools::FighterSpec& p2, std::int32_t battles,
-                  bool moveLog, bool swap, const std::string& profilePath, bool synctest) {
+                  bool moveLog, bool swap, const std::string& profilePath,
+                  std::optional<Simulation::RestorePath> synctest) {
     std::int32_t wins[3] = {0, 0, 0};
     std::int64_t rollbacks = 0;
     std::vector<Ai::StateAndAction> profile;
@@ -62,22 +75,15 @@ int RunBotBattles(const std::string& resources, std::int32_t seconds, std::int32
         Tools::BotBattle run(*battle, p1, p2, static_cast<std::uint64_t>(battleSeed));
         run.PrintMoveLog = moveLog;
         run.Record = !profilePath.empty();
-        run.RecordInputs = synctest;
+        run.RecordInputs = synctest.has_value();
         const Simulation::BattleResult result = run.Run(seconds * 60 + 1);
         ++wins[result.Winner];
         if (synctest) {
-            // The same battle again from the inputs as they took effect, without its bots (whose
-            // own state no snapshot holds), through the rollback check.
             Simulation::SyncTestOptions options;
             options.MaxTicks = seconds * 60 + 1;
-            const auto report = Simulation::SyncTest::Run(
-                *battle,
-                Simulation::InputScript::Recorded(run.TakenInputs(1), Simulation::HeadlessBattle::FirstTick),
-                Simulation::InputScript::Recorded(run.TakenInputs(2), Simulation::HeadlessBattle::FirstTick),
-                options);
-            if (!report.Passed) {
-                std::fprintf(stderr, "Determinism check failed in battle %d:\n%s", i + 1,
-                             report.Failure.c_str());
+            options.Path = *synctest;
+            const auto report = run.CheckRollback(*battle, options);
+            if (!ReportCheck(report, *synctest, " in battle " + std::to_string(i + 1))) {
                 return 1;
             }
             rollbacks += report.Rollbacks;
@@ -100,7 +106,9 @@ int RunBotBattles(const std::string& resources, std::int32_t seconds, std::int32
     std::printf("Battles: %d\nPlayer1 wins: %d\nPlayer2 wins: %d\nDraws: %d\n", battles, wins[1], wins[2],
                 wins[0]);
     if (synctest) {
-        std::printf("Determinism check: passed, %lld rollbacks\n", static_cast<long long>(rollbacks));
+        std::printf("Determinism check (%s): passed, %lld rollbacks\n",
+                    std::string(Simulation::RestorePathName(*synctest)).c_str(),
+                    static_cast<long long>(rollbacks));
     }
     if (!profilePath.empty()) {
         const std::string temporary = profilePath + ".tmp";
@@ -159,8 +167,15 @@ int main(int argc, char** argv) {
     app.add_option("--record-profile", profilePath,
                    "With bots or dummies: cut Player 1's play into this profile file");
     app.add_option("--seconds", seconds, "Battle length")->check(CLI::Range(1, 3600))->capture_default_str();
-    app.add_flag("--synctest", synctest,
-                 "Also check that every rollback of 1 to 8 ticks re-simulates exactly");
+    CLI::Option* synctestFlag = app.add_flag(
+        "--synctest", synctest, "Also check that every rollback of 1 to 8 ticks re-simulates exactly");
+    std::string restore = "memory";
+    app.add_option("--restore", restore,
+                   "With --synctest, how a rollback restores: memory (the world's own save), bytes (the "
+                   "state's binary form, as from the game server) or fresh (those bytes into a new world)")
+        ->check(CLI::IsMember({"memory", "bytes", "fresh"}))
+        ->needs(synctestFlag)
+        ->capture_default_str();
     app.callback([&] {
         if (seedOption + battles - 1 > std::numeric_limits<std::int32_t>::max()) {
             throw CLI::ValidationError("--seed",
@@ -169,6 +184,8 @@ int main(int argc, char** argv) {
     });
     CLI11_PARSE(app, argc, argv);
     const auto seed = static_cast<std::int32_t>(seedOption);
+    const std::optional<Simulation::RestorePath> check =
+        synctest ? Simulation::ParseRestorePath(restore) : std::nullopt;
     if (!resources.empty() && resources.back() != '/') {
         resources += '/';
     }
@@ -178,7 +195,7 @@ int main(int argc, char** argv) {
         const Tools::FighterSpec spec2 = *Tools::FighterSpec::Parse(p2);
         if (spec1.NeedsBotDriver() || spec2.NeedsBotDriver() || battles > 1 || !profilePath.empty()) {
             return RunBotBattles(resources, seconds, seed, spec1, spec2, battles, moveLog, swap, profilePath,
-                                 synctest);
+                                 check);
         }
         const auto battle = LoadBattle(resources, seconds, seed);
         // A full battle plus the time-out tick.
@@ -192,16 +209,16 @@ int main(int argc, char** argv) {
         std::printf("Health: %g / %g\n", static_cast<double>(result.Health1),
                     static_cast<double>(result.Health2));
         std::printf("Hash: %016llx\n", static_cast<unsigned long long>(result.Hash));
-        if (synctest) {
+        if (check) {
             Simulation::SyncTestOptions options;
             options.MaxTicks = maxTicks;
+            options.Path = *check;
             const auto report = Simulation::SyncTest::Run(*battle, MakeScript(p1, scriptSeed * 2 + 1, 0),
                                                           MakeScript(p2, scriptSeed * 2 + 2, 37), options);
-            if (!report.Passed) {
-                std::fprintf(stderr, "Determinism check failed:\n%s", report.Failure.c_str());
+            if (!ReportCheck(report, *check, "")) {
                 return 1;
             }
-            std::printf("Determinism check: passed, %d rollbacks\n", report.Rollbacks);
+            std::printf("Determinism check (%s): passed, %d rollbacks\n", restore.c_str(), report.Rollbacks);
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "velmor_battle: %s\n", error.what());

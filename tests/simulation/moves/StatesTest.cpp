@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "core/EnumNames.h"
 #include "simulation/fighter/Player.h"
 #include "simulation/states/AttackState.h"
 #include "simulation/states/BlockStunState.h"
@@ -457,4 +459,37 @@ TEST(EndStates, VictoryAndLoseAreFinishedFromTheirFirstTick) {
     EXPECT_EQ(p2.CurrentState, p2.loseState.get());
     EXPECT_EQ(p1.Position, where);
     EXPECT_EQ(p1.victoryState->AnimationTick(), 0);
+}
+
+// A state keeps its last timeline and its last sample; both must follow a change of weapon or of
+// action at once, even at a tick that was just sampled.
+TEST(AttackState, TimelineAndSampleFollowTheWeaponAndTheAction) {
+    auto game = NewGame();
+    Player& p1 = *game->Player1;
+    const GameDataHolder& content = game->GameDataHolder();
+    p1.attackState->PreInitialize(PlayerAction::Attack1);
+    StartAt(p1, *p1.attackState, 100);
+    p1.attackState->currentTick = 105;
+    struct Case {
+        PlayerWeapon weapon;
+        PlayerAction action;
+    };
+    const Case cases[] = {{PlayerWeapon::Axe, PlayerAction::Attack1},
+                          {PlayerWeapon::Fist, PlayerAction::Attack1},
+                          {PlayerWeapon::Fist, PlayerAction::HeavyAttack2},
+                          {PlayerWeapon::Axe, PlayerAction::Attack1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(EnumName(c.weapon)) + " " + std::string(EnumName(c.action)));
+        p1.Weapon = c.weapon;
+        p1.attackState->PlayerAction = c.action;
+        const ActionData& expected = content.GetActionData(c.weapon, c.action);
+        EXPECT_EQ(&p1.attackState->CurrentActionData(), &expected);
+        StateAtTick fresh;
+        fresh.Reserve();
+        expected.StateAtTick(5, fresh);
+        const StateAtTick& sample = p1.attackState->StateAtTick();
+        EXPECT_EQ(sample.AnimatorState.Clip, fresh.AnimatorState.Clip);
+        EXPECT_EQ(sample.RightHandTransform, fresh.RightHandTransform);
+        EXPECT_EQ(p1.attackState->AnimationName(), fresh.AnimatorState.Clip->AnimationName);
+    }
 }

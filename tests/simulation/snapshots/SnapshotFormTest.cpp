@@ -251,7 +251,6 @@ TEST(PlayerSnapshotForm, ModifierKeepsItsTicksButNotItsBleedingNumbers) {
     EXPECT_EQ(back.Modifiers[0].OriginalStartTick, 290);
     EXPECT_TRUE(back.Modifiers[0].Finished);
     EXPECT_EQ(back.Modifiers[0].BleedingSnapshot, BleedingSnapshot{});
-    EXPECT_FALSE(back.Memory.has_value());
 }
 
 TEST(PlayerSnapshotForm, AListTooLongForItsCountIsRefusedNotWrapped) {

@@ -322,10 +322,14 @@ TEST(FighterHits, AnAttackHitsOnceWhateverTouches) {
         p1.AttackDataFor(PlayerAction::Attack1).Direction == AttackDirection::Front ? 1.0f : 0.70710677f;
     EXPECT_NEAR(direction.dot(btVector3(0, 0, -1)), expectedCos, Tolerance);
 
-    // Still touching on the next tick: the same attack does not hit again.
+    // Still touching on the next tick: the same attack does not hit again, and its volumes are
+    // out of the space, so nothing is searched for them.
     Collide(*game);
     EXPECT_FALSE(p2.lastHitTaken.Valid);
     EXPECT_FALSE(p1.lastHit.Valid);
+    for (TransformTree* volume : p1.Body()->HitVolumes()) {
+        EXPECT_FALSE(game->Arena().AttackSpace().Contains(*volume->Collider())) << volume->Collider()->Tag;
+    }
 
     // A new attack may hit again.
     ArmAllVolumes(p1, {0, 0, 1.5f});
