@@ -73,7 +73,8 @@ void Logger::Write(LogType type, std::string_view message, std::string_view stac
         snapshot = Handlers().handlers;
     }
     insideHandler = true;
-    for (const auto& [id, handler] : *snapshot) {
+    for (const auto& entry : *snapshot) {
+        const Handler& handler = entry.second;
         // Straight to the output: a failing handler must not be handed its own failure.
         Catching([&] { handler(message, stackTrace, type); },
                  [](std::string_view failure, const std::exception*) {
