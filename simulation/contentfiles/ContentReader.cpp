@@ -68,16 +68,10 @@ public:
         f.Read(node, "Position", path, transform.Position, VectorOf());
         // Without these keys the object mapper would give zero scale and a zero quaternion,
         // which collapse a volume to nothing; a transform must carry both.
-        const json* rotation = f.Find(node, "Rotation", path);
-        const json* scale = f.Find(node, "Scale", path);
-        if (rotation == nullptr) {
-            f.Fail(path, "Rotation is missing");
-        }
-        if (scale == nullptr) {
-            f.Fail(path, "Scale is missing");
-        }
-        transform.Rotation = f.Quaternion(*rotation, path.Child("Rotation"));
-        transform.Scale = f.Vector(*scale, path.Child("Scale"));
+        const json& rotation = f.Require(node, "Rotation", path);
+        const json& scale = f.Require(node, "Scale", path);
+        transform.Rotation = f.Quaternion(rotation, path.Child("Rotation"));
+        transform.Scale = f.Vector(scale, path.Child("Scale"));
         return transform;
     }
 
@@ -187,11 +181,7 @@ public:
         f.RequireObject(node, path);
         f.Read(node, "Name", path, collider.Name, StringOf());
         f.Read(node, "Position", path, collider.Position, VectorOf());
-        const json* rotation = f.Find(node, "Rotation", path);
-        if (rotation == nullptr) {
-            f.Fail(path, "Rotation is missing");
-        }
-        collider.Rotation = f.Quaternion(*rotation, path.Child("Rotation"));
+        collider.Rotation = f.Quaternion(f.Require(node, "Rotation", path), path.Child("Rotation"));
     }
 
     ColliderListData ReadColliders(const json& root) const {

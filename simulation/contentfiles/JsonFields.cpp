@@ -106,6 +106,15 @@ const nlohmann::json* JsonFields::Find(const nlohmann::json& object, const char*
     return it == object.end() ? nullptr : &*it;
 }
 
+const nlohmann::json& JsonFields::Require(const nlohmann::json& object, const char* key,
+                                          const JsonPath& path) const {
+    const nlohmann::json* found = Find(object, key, path);
+    if (found == nullptr) {
+        Fail(path, std::string(key) + " is missing");
+    }
+    return *found;
+}
+
 void JsonFields::RequireObject(const nlohmann::json& node, const JsonPath& path) const {
     if (!node.is_object()) {
         Fail(path, std::string("expected an object, found ") + node.type_name());

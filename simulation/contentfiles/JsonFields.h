@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <LinearMath/btQuaternion.h>
 #include <LinearMath/btVector3.h>
@@ -42,7 +43,7 @@ private:
 // the wrong type is a ContentError naming the file and the key's path.
 class JsonFields {
 public:
-    JsonFields(const std::string& fileName) : fileName(fileName) {}
+    explicit JsonFields(std::string fileName) : fileName(std::move(fileName)) {}
 
     // Parses the text; malformed or too deeply nested input is a ContentError.
     nlohmann::json Parse(std::string_view text) const;
@@ -50,6 +51,8 @@ public:
     [[noreturn]] void Fail(const JsonPath& path, std::string_view what) const;
 
     const nlohmann::json* Find(const nlohmann::json& object, const char* key, const JsonPath& path) const;
+    // The key's value; an absent key is a ContentError "<key> is missing".
+    const nlohmann::json& Require(const nlohmann::json& object, const char* key, const JsonPath& path) const;
     void RequireObject(const nlohmann::json& node, const JsonPath& path) const;
     void RequireArray(const nlohmann::json& node, const JsonPath& path) const;
 
@@ -82,7 +85,7 @@ public:
     const std::string& FileName() const { return fileName; }
 
 private:
-    const std::string& fileName;
+    std::string fileName;
 };
 
 }  // namespace Velmor
