@@ -1,6 +1,7 @@
 #include "simulation/content/ContentValidator.h"
 
 #include <climits>
+#include <type_traits>
 
 #include "records/ArmData.h"
 #include "records/BattleData.h"
@@ -81,20 +82,15 @@ void CheckTimeline(const GameDataHolder& holder, PlayerWeapon weapon, PlayerActi
         problems.Add(file, "negative Length " + std::to_string(data.Length));
         return;
     }
-    CheckClips(data.AnimatorTrack, "AnimatorTrack", file, problems);
-    CheckClips(data.LeftHitboxActiveTrack, "LeftHitboxActiveTrack", file, problems);
-    CheckClips(data.RightHitboxActiveTrack, "RightHitboxActiveTrack", file, problems);
-    CheckClips(data.Hitbox1ActiveTrack, "Hitbox1ActiveTrack", file, problems);
-    CheckClips(data.Hitbox2ActiveTrack, "Hitbox2ActiveTrack", file, problems);
-    CheckClips(data.InterruptibleTrack, "InterruptibleTrack", file, problems);
-    CheckClips(data.PlayerTrack, "PlayerTrack", file, problems);
-    CheckVolumeTrack(data.HurtboxTrack, "HurtboxTrack", file, problems);
-    CheckVolumeTrack(data.LeftHandTrack, "LeftHandTrack", file, problems);
-    CheckVolumeTrack(data.RightHandTrack, "RightHandTrack", file, problems);
-    CheckVolumeTrack(data.Hitbox1Track, "Hitbox1Track", file, problems);
-    CheckVolumeTrack(data.Hitbox2Track, "Hitbox2Track", file, problems);
-    CheckClips(data.EventTrack, "EventTrack", file, problems);
-    CheckClips(data.EmissionTrack, "EmissionTrack", file, problems);
+    ActionData::ForEachTrack(data, [&](const char* name, const auto& track, auto, bool volume) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(track)>, TransformTrackData>) {
+            if (volume) {
+                CheckVolumeTrack(track, name, file, problems);
+                return;
+            }
+        }
+        CheckClips(track, name, file, problems);
+    });
     for (const EffectGroupData& group : data.EffectGroups) {
         CheckClips(group.EffectTrackData, "EffectGroups.EffectTrackData", file, problems);
     }

@@ -1,5 +1,7 @@
 #include "simulation/contentfiles/ContentReader.h"
 
+#include <type_traits>
+
 #include <nlohmann/json.hpp>
 
 #include "simulation/contentfiles/JsonFields.h"
@@ -86,19 +88,35 @@ public:
         List(*node, "Clips", path, track.Clips, clipReader);
     }
 
-    auto ActiveClip() const {
-        return [this](const json& n, const JsonPath& p) {
-            ClipData clip;
-            Clip(n, p, clip);
-            return clip;
-        };
+    // A clip of each kind: In and Out, then what the kind carries.
+    void ReadClip(const json& n, const JsonPath& p, ClipData& clip) const { Clip(n, p, clip); }
+    void ReadClip(const json& n, const JsonPath& p, AnimatorClipData& clip) const {
+        Clip(n, p, clip);
+        f.Read(n, "AnimationName", p, clip.AnimationName, StringOf());
+        f.Read(n, "Clip", p, clip.Clip, StringOf());
+        f.Read(n, "BlendIn", p, clip.BlendIn, IntOf());
+        f.Read(n, "BlendOut", p, clip.BlendOut, IntOf());
+        f.Read(n, "Offset", p, clip.Offset, IntOf());
     }
-    auto TransformClip() const {
+    void ReadClip(const json& n, const JsonPath& p, TransformClipData& clip) const {
+        Clip(n, p, clip);
+        f.Read(n, "Transform", p, clip.Transform,
+               [this](const json& t, const JsonPath& tp) { return ReadTransform(t, tp); });
+    }
+    void ReadClip(const json& n, const JsonPath& p, EventData& clip) const {
+        Clip(n, p, clip);
+        f.Read(n, "PlayerEventName", p, clip.PlayerEventName, EnumOf<PlayerEventName>());
+    }
+    void ReadClip(const json& n, const JsonPath& p, EmissionData& clip) const {
+        Clip(n, p, clip);
+        f.Read(n, "EmissionType", p, clip.EmissionType, EnumOf<EmissionType>());
+        f.Read(n, "Index", p, clip.Index, IntOf());
+    }
+    template <class ClipKind>
+    auto ClipOf() const {
         return [this](const json& n, const JsonPath& p) {
-            TransformClipData clip;
-            Clip(n, p, clip);
-            f.Read(n, "Transform", p, clip.Transform,
-                   [this](const json& t, const JsonPath& tp) { return ReadTransform(t, tp); });
+            ClipKind clip;
+            ReadClip(n, p, clip);
             return clip;
         };
     }
@@ -126,39 +144,9 @@ public:
         f.RequireObject(root, JsonPath::Root());
         ActionData action;
         f.Read(root, "Length", JsonPath::Root(), action.Length, IntOf());
-        ReadTrack(root, "AnimatorTrack", action.AnimatorTrack, [this](const json& n, const JsonPath& p) {
-            AnimatorClipData clip;
-            Clip(n, p, clip);
-            f.Read(n, "AnimationName", p, clip.AnimationName, StringOf());
-            f.Read(n, "Clip", p, clip.Clip, StringOf());
-            f.Read(n, "BlendIn", p, clip.BlendIn, IntOf());
-            f.Read(n, "BlendOut", p, clip.BlendOut, IntOf());
-            f.Read(n, "Offset", p, clip.Offset, IntOf());
-            return clip;
-        });
-        ReadTrack(root, "PlayerTrack", action.PlayerTrack, TransformClip());
-        ReadTrack(root, "LeftHitboxActiveTrack", action.LeftHitboxActiveTrack, ActiveClip());
-        ReadTrack(root, "RightHitboxActiveTrack", action.RightHitboxActiveTrack, ActiveClip());
-        ReadTrack(root, "Hitbox1ActiveTrack", action.Hitbox1ActiveTrack, ActiveClip());
-        ReadTrack(root, "Hitbox2ActiveTrack", action.Hitbox2ActiveTrack, ActiveClip());
-        ReadTrack(root, "InterruptibleTrack", action.InterruptibleTrack, ActiveClip());
-        ReadTrack(root, "HurtboxTrack", action.HurtboxTrack, TransformClip());
-        ReadTrack(root, "LeftHandTrack", action.LeftHandTrack, TransformClip());
-        ReadTrack(root, "RightHandTrack", action.RightHandTrack, TransformClip());
-        ReadTrack(root, "Hitbox1Track", action.Hitbox1Track, TransformClip());
-        ReadTrack(root, "Hitbox2Track", action.Hitbox2Track, TransformClip());
-        ReadTrack(root, "EventTrack", action.EventTrack, [this](const json& n, const JsonPath& p) {
-            EventData clip;
-            Clip(n, p, clip);
-            f.Read(n, "PlayerEventName", p, clip.PlayerEventName, EnumOf<PlayerEventName>());
-            return clip;
-        });
-        ReadTrack(root, "EmissionTrack", action.EmissionTrack, [this](const json& n, const JsonPath& p) {
-            EmissionData clip;
-            Clip(n, p, clip);
-            f.Read(n, "EmissionType", p, clip.EmissionType, EnumOf<EmissionType>());
-            f.Read(n, "Index", p, clip.Index, IntOf());
-            return clip;
+        ActionData::ForEachTrack(action, [&](const char* name, auto& track, auto, bool) {
+            using ClipKind = typename std::decay_t<decltype(track.Clips)>::value_type;
+            ReadTrack(root, name, track, ClipOf<ClipKind>());
         });
         f.Read(root, "AttackData", JsonPath::Root(), action.AttackData,
                [this](const json& n, const JsonPath& p) { return ReadAttack(n, p); });
@@ -170,7 +158,7 @@ public:
                  if (const json* track = f.Find(n, "EffectTrackData", p)) {
                      const JsonPath trackPath = p.Child("EffectTrackData");
                      f.RequireObject(*track, trackPath);
-                     List(*track, "Clips", trackPath, group.EffectTrackData.Clips, ActiveClip());
+                     List(*track, "Clips", trackPath, group.EffectTrackData.Clips, ClipOf<ClipData>());
                  }
                  return group;
              });

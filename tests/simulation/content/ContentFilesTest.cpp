@@ -172,6 +172,23 @@ TEST(ContentFilesTest, ReaderRejectsBadInputNamingTheFile) {
         std::string::npos);
 }
 
+// Each track of the content file is read under its name and checked: a clip that ends before it
+// starts is named by the track it sits in.
+TEST(ContentFilesTest, EveryTrackIsReadAndCheckedUnderItsFileName) {
+    for (const char* track :
+         {"AnimatorTrack", "PlayerTrack", "LeftHitboxActiveTrack", "RightHitboxActiveTrack",
+          "Hitbox1ActiveTrack", "Hitbox2ActiveTrack", "InterruptibleTrack", "HurtboxTrack", "LeftHandTrack",
+          "RightHandTrack", "Hitbox1Track", "Hitbox2Track", "EventTrack", "EmissionTrack"}) {
+        SCOPED_TRACE(track);
+        const std::string text =
+            std::string(R"({"Length": 10, ")") + track + R"(": {"Clips": [{"In": 5, "Out": 3}]}})";
+        GameDataHolder holder = Shipped();
+        holder.GetActionData(PlayerAction::Idle) = ContentReader::ReadActionData(text, "Actions/Idle.json");
+        EXPECT_TRUE(AnyProblemHas(ContentValidator::Check(holder), "Actions/Idle.json",
+                                  std::string(track) + ".Clips[0] has In 5 after Out 3"));
+    }
+}
+
 TEST(ContentFilesTest, AbsentKeysKeepDefaults) {
     const ActionData action = ContentReader::ReadActionData(R"({"Length": 5, "Unknown": [1]})", "a.json");
     EXPECT_EQ(action.Length, 5);
