@@ -41,10 +41,6 @@ constexpr std::size_t MaxTriggers = 5;
 constexpr std::size_t MaxModifiers = 1;
 constexpr float QuarterTurn = 0.7853982f;  // 45 degrees
 
-bool IsFinite(const btVector3& v) {
-    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
-}
-
 bool Contains(const std::vector<PlayerAction>& chain, PlayerAction action) {
     return std::find(chain.begin(), chain.end(), action) != chain.end();
 }
@@ -565,12 +561,12 @@ void Player::RotatePlayerTowardsPosition(float speed, const btVector3& lookPosit
 btVector3 Player::PredictMovePosition(float distance, const btVector3& center, const btVector3& direction,
                                       const btVector3& position, const btQuaternion& rotation) {
     const btVector3 zero(0.0f, 0.0f, 0.0f);
-    if (!std::isfinite(distance) || !IsFinite(direction)) {
+    if (!std::isfinite(distance) || !ExtendVector3::IsFinite(direction)) {
         return zero;
     }
     if (direction.z() != 0.0f) {
         const btVector3 step = distance * quatRotate(rotation, direction);
-        return IsFinite(step) ? step : zero;
+        return ExtendVector3::IsFinite(step) ? step : zero;
     }
     if (direction.x() == 0.0f) {
         return zero;
@@ -584,7 +580,7 @@ btVector3 Player::PredictMovePosition(float distance, const btVector3& center, c
     const float angle = -ExtendMath::Sign(direction.x()) * distance / radius;
     const btQuaternion q(ExtendVector3::Up(), angle);
     const btVector3 result = center + quatRotate(q, offset) - position;
-    return IsFinite(result) ? result : zero;
+    return ExtendVector3::IsFinite(result) ? result : zero;
 }
 
 PlayerAction Player::GetPlayerAction() const {

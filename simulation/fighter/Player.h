@@ -294,7 +294,8 @@ public:
     // The attack table entry, or null.
     const AttackData* FindAttackData(PlayerAction action) const;
     const btVector3& TotalCorrection() const { return totalCorrection; }
-    FighterBody* Body() const { return body.get(); }
+    FighterBody* Body() { return body.get(); }
+    const FighterBody* Body() const { return body.get(); }
 
     const Velmor::GameDataHolder& GameDataHolder() const;
     const Velmor::UserData& GetUserData() const { return *userData; }
@@ -342,7 +343,6 @@ private:
     // Every visual-state record the fighter made; the pool holds the spare ones.
     std::vector<std::unique_ptr<VisualState>> visualStates;
     std::vector<VisualState*> visualStatePool;
-    std::int64_t lastSyncedSnapshotTime = -1;
     bool confirmedDead = false;
 };
 

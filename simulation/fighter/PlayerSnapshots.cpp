@@ -99,7 +99,6 @@ void Player::SyncSnapshot(const PlayerSnapshot& snapshot, const Gameplay::GameTi
         Velmor::EmissionsManager::CheckType(emission.EmissionType);
     }
     CheckModifiers(snapshot.Modifiers);
-    lastSyncedSnapshotTime = time.clock->time();
     Time = time;
     Position = snapshot.Position;
     Rotation = snapshot.Rotation;
