@@ -1,4 +1,5 @@
-// The fighter's collision side: set-up, collider placement, push-out and the hit handler.
+// The fighter's collision side: set-up, collider placement, push-out and the touch handler of its
+// hit volumes (which hands a touch to the hits).
 #include <cmath>
 
 #include "core/math/ExtendVector.h"
