@@ -173,34 +173,38 @@ Bobot::RocketInfo Bobot::rocketInfo(const Player& me, const std::vector<Projecti
     return info;
 }
 
+namespace {
+
+// A fact of the tick, worked out the first time a tactic asks for it.
+template <class Fact, class Make>
+Fact Once(std::optional<Fact>& slot, Make&& make) {
+    if (!slot) {
+        slot = make();
+    }
+    return *slot;
+}
+
+}  // namespace
+
 std::optional<ProjectileFacts> Bobot::Closest(const Game& game) const {
     if (!tickProjectiles) {
         return GetClosestProjectile(game, *playing, *playing->Rival);
     }
-    if (!tickProjectiles->Closest) {
-        tickProjectiles->Closest = ClosestProjectile(*playing, tickProjectiles->Live);
-    }
-    return *tickProjectiles->Closest;
+    return Once(tickProjectiles->Closest, [&] { return ClosestProjectile(*playing, tickProjectiles->Live); });
 }
 
 Bobot::GrenadeInfo Bobot::Grenade() const {
     if (!tickProjectiles) {
         return grenadeInfo();
     }
-    if (!tickProjectiles->Grenade) {
-        tickProjectiles->Grenade = grenadeInfo(*playing, tickProjectiles->Live);
-    }
-    return *tickProjectiles->Grenade;
+    return Once(tickProjectiles->Grenade, [&] { return grenadeInfo(*playing, tickProjectiles->Live); });
 }
 
 Bobot::RocketInfo Bobot::Rocket() const {
     if (!tickProjectiles) {
         return rocketInfo();
     }
-    if (!tickProjectiles->Rocket) {
-        tickProjectiles->Rocket = rocketInfo(*playing, tickProjectiles->Live);
-    }
-    return *tickProjectiles->Rocket;
+    return Once(tickProjectiles->Rocket, [&] { return rocketInfo(*playing, tickProjectiles->Live); });
 }
 
 // ---- entry operations ----------------------------------------------------------------------
