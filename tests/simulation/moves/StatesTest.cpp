@@ -395,6 +395,59 @@ TEST(StunStates, HitStunHoldsAShortReactionWithoutChangingTheContent) {
     EXPECT_EQ(&p1.hitStunState->CurrentActionData(), &own);
 }
 
+// The stun pushes and the knock-down slide multiply left to right, direction first, and divide
+// each component for real: each case's numbers round differently when the factors are combined
+// first (or the division is done by a reciprocal), so only the left-to-right order lands on `expected`.
+TEST(StunStates, PushAndSlideRoundLeftToRight) {
+    enum class Kind { ShortStun, LongStun, KnockDown };
+    struct Case {
+        const char* name;
+        Kind kind;
+        float factor;           // push back or knock back
+        std::int32_t duration;  // of a stun
+        float rootStep;         // the timeline's root motion per tick
+        std::int32_t ticks;     // stepped before looking
+        float expectedX, expectedZ;
+        float groupedX, groupedZ;  // the factors combined first
+    };
+    const Case cases[] = {
+        // away x pushBackFactor / duration
+        {"short stun", Kind::ShortStun, 0.2f, 3, 0.1f, 1, -0x1.ae43d2p-6f, -0x1.f5f9cap-5f, -0x1.ae43d4p-6f,
+         -0x1.f5f9ccp-5f},
+        // away x pushBackFactor x |root motion|; the first tick has none
+        {"long stun", Kind::LongStun, 0.2f, 16, 0.03f, 2, -0x1.35ca6ep-9f, -0x1.696c2ap-8f, -0x1.35ca7p-9f,
+         -0x1.696c2cp-8f},
+        // direction x |root motion| x knockBackFactor; the first tick has none
+        {"knock-down", Kind::KnockDown, 0.7f, 0, 0.13f, 2, -0x1.25a7e2p-5f, -0x1.569932p-4f, -0x1.25a7e4p-5f,
+         -0x1.569934p-4f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.expectedX, c.groupedX);
+        ASSERT_NE(c.expectedZ, c.groupedZ);
+        auto content = EditableContent();
+        const PlayerAction action =
+            c.kind == Kind::KnockDown ? PlayerAction::KnockDown : PlayerAction::BlockStun;
+        content->GetActionData(PlayerWeapon::Axe, action).PlayerTrack = SteadyRootMotion(40, c.rootStep);
+        auto game = NewGame(content);
+        Player& p1 = *game->Player1;
+        Place(*game, {0, 0, 0}, {0.3f, 0, 0.7f});
+        if (c.kind == Kind::KnockDown) {
+            p1.knockDownState->PreInitialize(c.factor);
+            StartAt(p1, *p1.knockDownState, 200);
+        } else {
+            p1.blockStunState->PreInitialize(c.duration, c.factor, PlayerAction::Attack1);
+            StartAt(p1, *p1.blockStunState, 200);
+        }
+        for (std::int32_t t = 200; t < 200 + c.ticks; ++t) {
+            TickState(p1, t);
+        }
+        EXPECT_EQ(p1.Position.x(), c.expectedX);
+        EXPECT_EQ(p1.Position.y(), 0.0f);
+        EXPECT_EQ(p1.Position.z(), c.expectedZ);
+    }
+}
+
 // ---- knock-down and the end ---------------------------------------------------------------
 
 TEST(KnockDownStates, FacesTheRivalSlidesAwayAndWakesUp) {
