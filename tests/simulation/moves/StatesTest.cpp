@@ -8,7 +8,9 @@
 #include "core/EnumNames.h"
 #include "simulation/fighter/Player.h"
 #include "simulation/states/AttackState.h"
+#include "simulation/states/BlockStartState.h"
 #include "simulation/states/BlockStunState.h"
+#include "simulation/states/DashState.h"
 #include "simulation/states/GrabReceiveState.h"
 #include "simulation/states/GrabStartState.h"
 #include "simulation/states/GrabState.h"
@@ -67,6 +69,132 @@ private:
 };
 
 }  // namespace
+
+// ---- the framework ---------------------------------------------------------------------
+
+TEST(StateFramework, ALengthOneTimelineEndsOnItsFirstTickWithoutMoving) {
+    struct Case {
+        PlayerAction action;
+        State* (*state)(Player&);
+    };
+    const Case cases[] = {
+        {PlayerAction::DashForward, [](Player& p) -> State* { return p.dashState.get(); }},
+        {PlayerAction::Attack1, [](Player& p) -> State* { return p.attackState.get(); }},
+        {PlayerAction::KnockDown, [](Player& p) -> State* { return p.knockDownState.get(); }},
+        {PlayerAction::GrabTech, [](Player& p) -> State* { return p.grabTechState.get(); }},
+        {PlayerAction::GrabReceive, [](Player& p) -> State* { return p.grabReceiveState.get(); }},
+        {PlayerAction::BlockStart, [](Player& p) -> State* { return p.blockStartState.get(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(EnumName(c.action)));
+        auto content = EditableContent();
+        ActionData& timeline = content->GetActionData(PlayerWeapon::Axe, c.action);
+        timeline.Length = 1;
+        timeline.PlayerTrack = SteadyRootMotion(40, 0.1f);
+        auto game = NewGame(content);
+        Player& p1 = *game->Player1;
+        Place(*game, {0, 0, 0}, {0, 0, 1});
+        p1.dashState->PreInitialize(PlayerAction::DashForward);
+        p1.attackState->PreInitialize(PlayerAction::Attack1);
+        State& state = *c.state(p1);
+        StartAt(p1, state, 50);
+        TickState(p1, 50);
+        EXPECT_TRUE(state.Finished);
+        EXPECT_EQ(p1.Position, btVector3(0, 0, 0));
+    }
+}
+
+// An event clip over ticks 5 to 8 is raised on each tick it covers, dated by the start tick as it
+// stands: freeze frames before it move the date with them.
+TEST(StateFramework, AnEventClipIsRaisedOnEachTickItCovers) {
+    for (const std::int32_t frozenTicks : {0, 2}) {
+        SCOPED_TRACE(frozenTicks);
+        auto content = EditableContent();
+        EventData clip;
+        clip.In = 5;
+        clip.Out = 8;
+        clip.PlayerEventName = PlayerEventName::Shield;
+        content->GetActionData(PlayerWeapon::Axe, PlayerAction::Attack1).EventTrack.Clips = {clip};
+        auto game = NewGame(content);
+        Player& p1 = *game->Player1;
+        Place(*game, {0, 0, -2}, {0, 0, 2});
+        p1.attackState->PreInitialize(PlayerAction::Attack1);
+        StartAt(p1, *p1.attackState, 100);
+        std::vector<std::int32_t> raisedAt;
+        for (std::int32_t t = 100; t < 115; ++t) {
+            if (t == 102) {
+                p1.FreezeFrameLeft = frozenTicks;
+            }
+            const bool frozen = p1.FreezeFrameLeft > 0;
+            Step(p1, t, Idle());
+            if (frozen) {
+                continue;
+            }
+            for (const PlayerEventData& event : p1.CurrentState->Events()) {
+                if (event.Name == PlayerEventName::Shield) {
+                    raisedAt.push_back(p1.CurrentState->elapsedTick());
+                    EXPECT_EQ(event.StartTime, Gameplay::GameTime::TickTime(100 + frozenTicks + 5));
+                }
+            }
+        }
+        EXPECT_EQ(raisedAt, (std::vector<std::int32_t>{5, 6, 7}));
+        EXPECT_EQ(p1.attackState->originalStartTick, 100);
+    }
+}
+
+// Past its end a timeline holds its last tick: the same sample, no root motion, and an animation
+// tick that goes on counting from the last clip's start.
+TEST(StateFramework, PastItsEndATimelineHoldsItsLastTick) {
+    auto content = EditableContent();
+    ActionData& idle = content->GetActionData(PlayerWeapon::Axe, PlayerAction::Idle);
+    AnimatorClipData first;
+    first.In = 0;
+    first.Out = 10;
+    first.AnimationName = "First";
+    AnimatorClipData last = first;
+    last.In = 10;
+    last.Out = 15;
+    last.AnimationName = "Last";
+    idle.Length = 15;
+    idle.AnimatorTrack.Clips = {first, last};
+    idle.PlayerTrack = SteadyRootMotion(15, 0.1f);
+    auto game = NewGame(content);
+    Player& p1 = *game->Player1;
+    StartAt(p1, *p1.idleState, 100);
+    struct Case {
+        std::int32_t elapsed;
+        const char* animation;
+        std::int32_t animationTick;
+        bool moves;
+    };
+    const Case cases[] = {{9, "First", 9, true},  {10, "Last", 0, true},   {14, "Last", 4, true},
+                          {15, "Last", 5, false}, {40, "Last", 30, false}, {1000, "Last", 990, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elapsed);
+        p1.idleState->currentTick = 100 + c.elapsed;
+        EXPECT_EQ(p1.idleState->AnimationName(), c.animation);
+        EXPECT_EQ(p1.idleState->AnimationTick(), c.animationTick);
+        EXPECT_EQ(p1.idleState->DeltaPosition().isZero(), !c.moves);
+        const StateAtTick& sample = p1.idleState->StateAtTick();
+        const AnimatorState atThisTick = sample.AnimatorState;
+        const StateAtTick& atTheEnd = p1.idleState->StateAtTick(14);
+        if (c.elapsed >= 14) {
+            EXPECT_EQ(atThisTick.Clip, atTheEnd.AnimatorState.Clip);
+            EXPECT_EQ(atThisTick.Tick, atTheEnd.AnimatorState.Tick);
+        }
+    }
+}
+
+TEST(StateFramework, AnIdleStateRestoresAsIdleWhateverActionItsRecordNames) {
+    auto game = NewGame();
+    Player& p1 = *game->Player1;
+    StateSnapshot record;
+    record.Name = PlayerStateName::Idle;
+    record.PlayerAction = PlayerAction::Block;
+    State& restored = p1.SyncStateSnapshot(record);
+    ASSERT_EQ(&restored, p1.idleState.get());
+    EXPECT_EQ(p1.idleState->PlayerAction, PlayerAction::Idle);
+}
 
 // ---- attacks ---------------------------------------------------------------------------
 
