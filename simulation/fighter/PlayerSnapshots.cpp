@@ -301,6 +301,12 @@ void Player::ManageStateTick() {
     record.GameTick = Time.CurrentTick;
     record.Valid = true;
     record.Freeze = FreezeFrameLeft > 0;
+    if (EmissionsManager) {
+        // The live objects themselves: the view places its projectile views from them by
+        // identifier.
+        record.Emissions.insert(record.Emissions.end(), EmissionsManager->Emissions.begin(),
+                                EmissionsManager->Emissions.end());
+    }
     if (CurrentState != nullptr) {
         record.BlendAnimation = !Is<AttackState>(CurrentState) && !Is<HitStunState>(CurrentState) &&
                                 !Is<KnockDownState>(CurrentState);
