@@ -3,6 +3,7 @@
 #include "core/gameplay/GameTime.h"
 #include "simulation/fighter/Player.h"
 #include "simulation/physics/TransformTree.h"
+#include "simulation/projectiles/EmissionsManager.h"
 #include "simulation/states/AttackState.h"
 #include "simulation/states/HitStunState.h"
 #include "simulation/states/KnockDownState.h"
@@ -63,6 +64,12 @@ void VisualHistory::Record(const Player& fighter) {
     record.GameTick = tick;
     record.Valid = true;
     record.Freeze = fighter.FreezeFrameLeft > 0;
+    if (fighter.EmissionsManager) {
+        // The live objects themselves: the view places its projectile views from them by
+        // identifier.
+        record.Emissions.insert(record.Emissions.end(), fighter.EmissionsManager->Emissions.begin(),
+                                fighter.EmissionsManager->Emissions.end());
+    }
     if (const State* state = fighter.CurrentState) {
         record.BlendAnimation =
             !Is<AttackState>(state) && !Is<HitStunState>(state) && !Is<KnockDownState>(state);

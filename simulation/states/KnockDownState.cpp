@@ -48,7 +48,8 @@ void KnockDownState::_Tick() {
         return;
     }
     StateWithPlayerAction::_Tick();
-    Player->Position += direction * (DeltaPosition().length() * knockBackFactor);
+    // Left to right, direction first, so that a peer slides to the same bits.
+    Player->Position += direction * DeltaPosition().length() * knockBackFactor;
     Player->RotatePlayerTowardsLock(Player::RotationSpeed);
 }
 

@@ -46,7 +46,7 @@ struct Golden {
     // Of the state's binary form once the end has played out.
     std::uint64_t Final;
     // Of every tick: the state's binary form and what each fighter showed (its newest visual
-    // record: animation, placement, hit volumes, effects, events with hit points).
+    // record: animation, placement, hit volumes, effects, events with hit points, live projectiles).
     std::uint64_t Trace;
 };
 
@@ -54,22 +54,22 @@ struct Golden {
 // seconds to a full time-out, with both projectile kinds and every move kind.
 const std::vector<Golden> Table{
     // clang-format off
-    {"random", "random", 1, 5, Loadout::Shipped, 0x717d76a022e7eb39, 0x9a04e0d3cae5345e},
-    {"random", "random", 2, 20, Loadout::Shipped, 0x3bcb4dd5475b6b9a, 0x44d3d6860608e675},
-    {"random", "random", 3, 60, Loadout::Shipped, 0x03623b5b6175fecd, 0xa88f56d63b9c9362},
-    {"random", "random", 4, 30, Loadout::Swapped, 0x61393de3ae19ce9d, 0x0ce588746bf591e8},
-    {"random", "random", 5, 20, Loadout::Fist, 0xec41b7d1f694ec39, 0x902c4c6b1ced6ffe},
-    {"script", "script", 6, 30, Loadout::Shipped, 0xa4fddf235554037b, 0x30e5a557ee2b293a},
-    {"script", "random", 7, 60, Loadout::Swapped, 0x639e2bffe0feaeb4, 0xa16f150b6e7e552f},
-    {"random", "script", 8, 15, Loadout::Fist, 0x52f5f621f75f4c12, 0x1a4564e4fc1647fd},
-    {"bot:tavine:1", "bot:merko:-1", 9, 30, Loadout::Shipped, 0x6d5f52eac574cf74, 0x335ac476f8cd2a7d},
-    {"bot:rudel:0.5", "dummy", 10, 20, Loadout::Shipped, 0x3edd3695dfbdca33, 0xa04fb3b9e29bb9dc},
-    {"bot:ivra:0.8", "bot:none:1", 11, 60, Loadout::Swapped, 0x20ff785e9c9a1637, 0x13294bff0ae5f48c},
-    {"dummy", "bot:merko:0.3", 12, 15, Loadout::Swapped, 0x49263f76428b1215, 0x0d5d3da1d4678394},
-    {"bot:tavine:0", "random", 13, 10, Loadout::Fist, 0xb08d0e8567ccbce3, 0x950c7ae7c73b4422},
-    {"random", "random", 14, 60, Loadout::Fragile, 0xdbb4452b928cfaee, 0x17c0c918a36a4494},
-    {"script", "bot:rudel:1", 15, 60, Loadout::Fragile, 0x1c7dc985252b5bc8, 0x2e71cd2ef2d85410},
-    {"bot:merko:1", "bot:tavine:0.5", 16, 60, Loadout::Fragile, 0x3b3280a5b2aca2f8, 0x32f277ade2c77564},
+    {"random", "random", 1, 5, Loadout::Shipped, 0x717d76a022e7eb39, 0x3c340d88fc008d9e},
+    {"random", "random", 2, 20, Loadout::Shipped, 0xaef844ac2dbe6d58, 0x8ef605014507e6d7},
+    {"random", "random", 3, 60, Loadout::Shipped, 0xcb2c2ec848e929db, 0x0b2381b21fa54b05},
+    {"random", "random", 4, 30, Loadout::Swapped, 0x61393de3ae19ce9d, 0xa2dd29188ac816f6},
+    {"random", "random", 5, 20, Loadout::Fist, 0x73ef90b34b52b302, 0x332186ad2ba8fa39},
+    {"script", "script", 6, 30, Loadout::Shipped, 0x81d69064e91bd88b, 0x926445129e51fcd3},
+    {"script", "random", 7, 60, Loadout::Swapped, 0xa535b670b14c060c, 0x0c9beb5a78b22378},
+    {"random", "script", 8, 15, Loadout::Fist, 0xcc6f2926f448be36, 0x8ee62a8828b230ff},
+    {"bot:tavine:1", "bot:merko:-1", 9, 30, Loadout::Shipped, 0x6d5f52eac574cf74, 0x9f0cbce0151461fe},
+    {"bot:rudel:0.5", "dummy", 10, 20, Loadout::Shipped, 0x973b66b2af1d51db, 0x15a9d63fc8ca844a},
+    {"bot:ivra:0.8", "bot:none:1", 11, 60, Loadout::Swapped, 0x86698f5990523206, 0x1675abd507e5e06c},
+    {"dummy", "bot:merko:0.3", 12, 15, Loadout::Swapped, 0x49263f76428b1215, 0xe5494eb29395038f},
+    {"bot:tavine:0", "random", 13, 10, Loadout::Fist, 0xb08d0e8567ccbce3, 0x176c266df2c3088e},
+    {"random", "random", 14, 60, Loadout::Fragile, 0x2520e1036ac56678, 0xf61ea3323a8b534b},
+    {"script", "bot:rudel:1", 15, 60, Loadout::Fragile, 0x1c7dc985252b5bc8, 0xef040ff4f14eca41},
+    {"bot:merko:1", "bot:tavine:0.5", 16, 60, Loadout::Fragile, 0x3b3280a5b2aca2f8, 0xecec2047863b8182},
     // clang-format on
 };
 
