@@ -2,23 +2,17 @@
 
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <utility>
 
-#include "simulation/content/FileData.h"
 #include "simulation/fighter/FighterBody.h"
 #include "simulation/physics/SphereEntity.h"
 #include "simulation/world/Arena.h"
+#include "tests/support/ShippedContent.h"
 
 namespace {
 
 using namespace Velmor;
-
-std::string ContentRoot() {
-    const char* source = std::getenv("VELMOR_SOURCE_DIR");
-    return std::string(source != nullptr ? source : ".") + "/Assets/Multiplayer/Resources/";
-}
 
 // One busy tick's collision work on what a battle builds: the arena (floor and 12 walls), two
 // fighters' bodies from the shipped colliders with both fighters in the active frames of an
@@ -28,7 +22,7 @@ std::string ContentRoot() {
 // projectiles reach the rival for part of the time and the pairs really change. Both spaces are
 // updated, as every tick does; placing the volumes is counted too.
 void BM_SpaceUpdateArenaAndTwoFighters(benchmark::State& state) {
-    const ColliderListData colliders = FileData::ReadData(ContentRoot()).Colliders;
+    const ColliderListData& colliders = Testing::ShippedContent()->Colliders;
     Arena arena(colliders);
     FighterBody first(colliders, arena.AttackSpace(), arena.MoveSpace());
     FighterBody second(colliders, arena.AttackSpace(), arena.MoveSpace());

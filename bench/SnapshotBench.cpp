@@ -3,7 +3,6 @@
 // battle under 25 ms.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,12 +10,10 @@
 #include "core/serialization/Deserializer.h"
 #include "core/serialization/Serializer.h"
 #include "records/BattleData.h"
-#include "records/JsonNode.h"
-#include "simulation/content/FileData.h"
-#include "simulation/content/GameDataHolder.h"
 #include "simulation/synctest/HeadlessBattle.h"
 #include "simulation/synctest/InputScript.h"
 #include "simulation/world/Game.h"
+#include "tests/support/ShippedContent.h"
 
 using namespace Velmor;
 using namespace Velmor::Simulation;
@@ -24,17 +21,7 @@ using namespace Velmor::Simulation;
 namespace {
 
 std::unique_ptr<BattleData> Battle() {
-    const char* source = std::getenv("VELMOR_SOURCE_DIR");
-    const std::string root = std::string(source != nullptr ? source : ".") + "/Assets/Multiplayer/Resources/";
-    static const auto content = std::make_shared<const GameDataHolder>(FileData::ReadData(root));
-    const auto document = JsonNode::Parse(FileData::ReadText(root + "Battle.json"));
-    auto battle = std::make_unique<BattleData>();
-    RecordFill::Fill(*battle, JsonNode(*document)["result"]);
-    battle->GameDataHolder = content;
-    battle->LengthInSeconds = 60;
-    battle->UserData1->Id = 1;
-    battle->UserData2->Id = 2;
-    return battle;
+    return Testing::ShippedBattle(60);
 }
 
 // A world 600 ticks into a random battle, with its inputs going on from there.

@@ -40,7 +40,7 @@ void Component::StopAllTasks() {
 }
 
 uint64_t Component::Invoke(double delaySeconds, std::function<void()> call, bool realTime) {
-    return GetHost().Delayed().Add(life, true, delaySeconds, std::move(call), realTime);
+    return GetHost().Delayed().Add(life, true, delaySeconds, std::move(call), realTime, this);
 }
 
 void Component::CancelInvoke(uint64_t id) {

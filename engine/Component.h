@@ -25,6 +25,8 @@ public:
     virtual ~Component() = default;
 
     SceneObject& Object() const { return *object; }
+    // False only while a component is being built, before it is attached.
+    bool HasObject() const { return object != nullptr; }
     Transform& GetTransform() const;
     Host& GetHost() const;
 

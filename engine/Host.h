@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,7 +42,8 @@ public:
     Host& operator=(const Host&) = delete;
     ~Host();
 
-    // The most recently created host still alive (the services that the app reaches statically use it).
+    // The most recently created host still alive, whatever order hosts go in (the services that
+    // the app reaches statically use it).
     static Host* Current();
 
     Time& GetTime() { return *time; }
@@ -106,9 +106,6 @@ public:
     void SetPaused(bool paused);
     bool ImmediateGuiEnabled = false;
 
-    // Runs engine-called code; a failure is logged and the frame goes on.
-    static void Guarded(std::string_view what, const std::function<void()>& work);
-
 private:
     friend class SceneObject;
     friend class Component;
@@ -121,6 +118,10 @@ private:
     void ProcessDestroys();
     void DestroyComponentNow(Component& component);
     void Compact();
+    // Runs a hook on each component active when the pass begins, each failure logged with whose
+    // it was; components activated during the pass wait for the next one.
+    template <class Hook>
+    void ForEachFrameComponent(std::string_view hook, Hook&& run);
 
     std::filesystem::path assetsFolder;
     std::filesystem::path writableFolder;
@@ -140,7 +141,6 @@ private:
     std::vector<Ref<Component>> pendingStarts;
     std::vector<Ref<SceneObject>> destroyObjects;
     std::vector<Ref<Component>> destroyComponents;
-    Host* previous = nullptr;
 };
 
 }  // namespace Velmor::Engine

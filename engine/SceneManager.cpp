@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Guarded.h"
 #include "engine/Host.h"
 #include "engine/Logger.h"
 #include "engine/Scene.h"
@@ -193,7 +194,7 @@ void SceneManager::Build(Pending& next) {
     auto handlers = loadedHandlers;
     for (auto& entry : handlers) {
         auto& handler = entry.second;
-        Host::Guarded("scene loaded handler", [&] { handler(scene); });
+        Guarded("scene loaded handler", [&] { handler(scene); });
     }
 }
 

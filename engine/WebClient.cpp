@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/Guarded.h"
 #include "engine/Host.h"
 #include "engine/Logger.h"
 
@@ -322,7 +323,7 @@ void WebClient::Complete(Transfer& transfer) {
     transfer.Operation->done = true;
     // A reply for an owner that is gone (a closed screen) is dropped, never delivered to freed memory.
     if (transfer.OnDone && !(transfer.HasOwner && transfer.Owner.expired())) {
-        Host::Guarded("web request callback", [&] { transfer.OnDone(response); });
+        Guarded("web request callback", [&] { transfer.OnDone(response); });
     }
 }
 

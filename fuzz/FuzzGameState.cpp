@@ -18,7 +18,7 @@
 #include "core/serialization/Serializer.h"
 #include "simulation/snapshots/GameStateValidator.h"
 #include "simulation/world/Game.h"
-#include "tests/simulation/world/BattleFixture.h"
+#include "tests/support/ShippedContent.h"
 
 namespace {
 
@@ -85,8 +85,6 @@ GameInput NextInput(Serialization::Deserializer& reader) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // The shipped content sits in the source tree; the fuzzer runs from the build folder.
-    setenv("VELMOR_SOURCE_DIR", VELMOR_SOURCE_DIR, 0);
     // Restored pools that grow warn once per object; the run would drown in it.
     Log::SetMinimumLevel(LogLevel::Error);
     TheWorlds();

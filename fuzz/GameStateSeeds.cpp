@@ -13,7 +13,7 @@
 #include "core/gameplay/Frame.h"
 #include "core/serialization/Serializer.h"
 #include "simulation/synctest/InputScript.h"
-#include "tests/simulation/world/BattleFixture.h"
+#include "tests/support/RecordedBattle.h"
 
 using namespace Velmor;
 using Simulation::InputScript;
@@ -23,7 +23,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
         return 2;
     }
-    setenv("VELMOR_SOURCE_DIR", VELMOR_SOURCE_DIR, 0);
     Log::SetMinimumLevel(LogLevel::Error);
     const std::string folder = std::string(argv[1]) + "/";
     constexpr std::int32_t Seconds = 20;

@@ -9,11 +9,13 @@
 #include <memory>
 #include <vector>
 
+#include "core/EnumNames.h"
 #include "core/RingBuffer.h"
 #include "core/gameplay/GameInput.h"
 #include "core/gameplay/GameTime.h"
 #include "core/gameplay/Hitbox.h"
 #include "core/gameplay/PlayerAction.h"
+#include "core/gameplay/PlayerStateName.h"
 #include "core/gameplay/PlayerWeapon.h"
 #include "core/gameplay/TriggerType.h"
 #include "records/AttackData.h"
@@ -23,6 +25,7 @@
 #include "simulation/fighter/IHitter.h"
 #include "simulation/fighter/InputHolder.h"
 #include "simulation/fighter/Trigger.h"
+#include "simulation/fighter/VisualHistory.h"
 #include "simulation/fighter/VisualState.h"
 #include "simulation/modifiers/ModifierSnapshot.h"
 #include "simulation/physics/CollisionPair.h"
@@ -91,6 +94,8 @@ public:
     static constexpr float DashAnimationSpeed = 1.0f;
     static constexpr std::int32_t FrameFreezeDuration = 14;
     static constexpr std::int32_t EndFreezeFrameDuration = 28;
+    // What of a hit's damage a guard lets through.
+    static constexpr float BlockedDamageFactor = 0.1f;
     // The knock-back of a fighter knocked down dead by anything but the end of a grab.
     static constexpr float KnockDownDeadFactor = 0.2f;
     // Events older than this many ticks are no longer raised again.
@@ -164,12 +169,12 @@ public:
     void Tick(const Gameplay::GameTime& time, const GameInput& input, const RandomTickValues& random);
     void StartState(State& state);
 
-    // Snapshots and the visual history.
+    // The visual history, which is not rolled back, and the snapshots, which are.
     using VisualState = Velmor::VisualState;
     using VisualStateTransform = Velmor::VisualStateTransform;
-    static constexpr std::size_t StateHistoryCapacity = 20;
-    // The newest recorded ticks, newest first. The records belong to the fighter's pool.
-    RingBuffer<VisualState*> StateHistory{StateHistoryCapacity};
+    static constexpr std::size_t StateHistoryCapacity = VisualHistory::Capacity;
+    // The newest recorded ticks, newest first.
+    VisualHistory StateHistory;
     // The whole simulated fighter; the lists are new, so the snapshot stays as it is.
     PlayerSnapshot Snapshot() const;
     // What the next ticks read beyond the snapshot, for the world's own rollback.
@@ -187,9 +192,12 @@ public:
     // After a restore of the world's own save: the values exactly as they were.
     void RestoreMemory(const PlayerMemory& memory);
     State& SyncStateSnapshot(const StateSnapshot& snapshot);
+    // The state object of a name; null for a name no fighter plays (OutOfStamina) or that is no
+    // state at all.
+    State* StateNamed(PlayerStateName name) const;
     void readTriggers(const std::vector<TriggerSnapshot>& snapshots);
     // Records this tick's visual state; called by the world at the end of every tick.
-    void ManageStateTick();
+    void ManageStateTick() { StateHistory.Record(*this); }
     // A restored snapshot carried health at or below 0; never cleared.
     bool ConfirmedDead() const { return confirmedDead; }
 
@@ -294,7 +302,8 @@ public:
     // The attack table entry, or null.
     const AttackData* FindAttackData(PlayerAction action) const;
     const btVector3& TotalCorrection() const { return totalCorrection; }
-    FighterBody* Body() const { return body.get(); }
+    FighterBody* Body() { return body.get(); }
+    const FighterBody* Body() const { return body.get(); }
 
     const Velmor::GameDataHolder& GameDataHolder() const;
     const Velmor::UserData& GetUserData() const { return *userData; }
@@ -318,9 +327,6 @@ private:
     float GrabEndKnockBack() const;
     void SetHealth(Velmor::Player& player, float health);
     void OnHitVolumeTouch(Velmor::Hitbox hitbox, const Physics::CollisionPair& pair);
-    VisualState* getFromPool();
-    void returnToPool(VisualState* record);
-    static VisualStateTransform toVisualState(const TransformTree& node);
     // The nodes whose local transforms a running attack sets.
     std::array<TransformTree*, 7> AttackNodes() const;
 
@@ -334,15 +340,13 @@ private:
     std::vector<Modifier*> toRemoveModifier;
     std::vector<WeaponHitter> hitters;
     std::map<PlayerAction, AttackData> attackDataByPlayerAction;
+    // The state objects by their names, filled once with the objects.
+    std::array<State*, EnumCount<PlayerStateName>()> statesByName{};
     InputHolder inputHolder;
     RandomTickValues random;
     std::unique_ptr<FighterBody> body;
     float bodyRadius = 0.0f;
     btVector3 totalCorrection{0.0f, 0.0f, 0.0f};
-    // Every visual-state record the fighter made; the pool holds the spare ones.
-    std::vector<std::unique_ptr<VisualState>> visualStates;
-    std::vector<VisualState*> visualStatePool;
-    std::int64_t lastSyncedSnapshotTime = -1;
     bool confirmedDead = false;
 };
 

@@ -1,6 +1,8 @@
-// The fighter's collision side: set-up, collider placement, push-out and the hit handler.
+// The fighter's collision side: set-up, collider placement, push-out and the touch handler of its
+// hit volumes (which hands a touch to the hits).
 #include <cmath>
 
+#include "core/math/ExtendVector.h"
 #include "simulation/content/GameDataHolder.h"
 #include "simulation/fighter/Player.h"
 #include "simulation/projectiles/EmissionsManager.h"
@@ -12,12 +14,6 @@
 #include "simulation/world/Game.h"
 
 namespace Velmor {
-
-namespace {
-bool IsFinite(const btVector3& v) {
-    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
-}
-}  // namespace
 
 void Player::SetupPhysics(Physics::CollisionSpace& attackSpace, Physics::CollisionSpace& moveSpace) {
     body = std::make_unique<FighterBody>(GameDataHolder().Colliders, attackSpace, moveSpace);
@@ -97,7 +93,8 @@ void Player::ResolvePhysics() {
             continue;
         }
         for (const Physics::Contact& contact : pair.Contacts()) {
-            if (!(contact.Depth > 0.0f) || !IsFinite(contact.Normal) || !IsFinite(contact.Position)) {
+            if (!(contact.Depth > 0.0f) || !ExtendVector3::IsFinite(contact.Normal) ||
+                !ExtendVector3::IsFinite(contact.Position)) {
                 continue;
             }
             if (wall) {

@@ -1,42 +1,21 @@
+// The fighter's snapshots: the record of its simulated state, what a rollback needs beyond it,
+// and the restores from both.
 #include <stdexcept>
 #include <string>
 
-#include "core/gameplay/GameTime.h"
+#include "core/EnumNames.h"
 #include "simulation/fighter/Player.h"
-#include "simulation/modifiers/BleedingModifier.h"
+#include "simulation/modifiers/Modifier.h"
 #include "simulation/projectiles/EmissionsManager.h"
 #include "simulation/states/AttackState.h"
-#include "simulation/states/BlockStartState.h"
-#include "simulation/states/BlockState.h"
-#include "simulation/states/BlockStunState.h"
-#include "simulation/states/DashState.h"
 #include "simulation/states/GrabReceiveState.h"
-#include "simulation/states/GrabStartState.h"
 #include "simulation/states/GrabState.h"
-#include "simulation/states/GrabTechState.h"
-#include "simulation/states/GrabWhiffState.h"
 #include "simulation/states/HitStunState.h"
-#include "simulation/states/IdleState.h"
 #include "simulation/states/KnockDownDeadState.h"
-#include "simulation/states/KnockDownState.h"
-#include "simulation/states/LoseState.h"
 #include "simulation/states/StateClass.h"
-#include "simulation/states/StateWithPlayerAction.h"
 #include "simulation/states/StuntStateBase.h"
-#include "simulation/states/VictoryState.h"
-#include "simulation/states/WakeUpState.h"
-#include "simulation/states/WalkState.h"
-#include "simulation/timeline/ActionData.h"
 
 namespace Velmor {
-
-float VisualState::GameTime() const {
-    return Gameplay::GameTime::TickTimeInMilliseconds(GameTick);
-}
-
-float VisualState::AnimationElapsedTime() const {
-    return Gameplay::GameTime::TickTimeInMilliseconds(AnimationTick);
-}
 
 std::array<TransformTree*, 7> Player::AttackNodes() const {
     return {&body->Hurtbox, &body->LeftWeapon,      &body->RightWeapon,    &body->Hitbox1,
@@ -53,7 +32,7 @@ PlayerSnapshot Player::Snapshot() const {
     snapshot.AlreadyHit = AlreadyHit;
     snapshot.ActiveHitboxes.assign(ActiveHitboxes.begin(), ActiveHitboxes.end());
     // Before its first tick the fighter has no state yet; it is about to be idle.
-    snapshot.State = CurrentState != nullptr ? CurrentState->Snapshot() : idleState->Snapshot();
+    snapshot.State = (CurrentState != nullptr ? CurrentState : StateNamed(PlayerStateName::Idle))->Snapshot();
     snapshot.Triggers.reserve(triggers.size());
     for (const Trigger& trigger : triggers) {
         snapshot.Triggers.emplace_back(trigger.Expiration, trigger.TriggerType, trigger.MoveAction);
@@ -99,7 +78,6 @@ void Player::SyncSnapshot(const PlayerSnapshot& snapshot, const Gameplay::GameTi
         Velmor::EmissionsManager::CheckType(emission.EmissionType);
     }
     CheckModifiers(snapshot.Modifiers);
-    lastSyncedSnapshotTime = time.clock->time();
     Time = time;
     Position = snapshot.Position;
     Rotation = snapshot.Rotation;
@@ -185,65 +163,7 @@ void Player::RestoreMemory(const PlayerMemory& memory) {
 }
 
 State& Player::SyncStateSnapshot(const StateSnapshot& snapshot) {
-    State* state = nullptr;
-    switch (snapshot.Name) {
-        case PlayerStateName::Idle:
-            state = idleState.get();
-            break;
-        case PlayerStateName::WakeUp:
-            state = wakeUpState.get();
-            break;
-        case PlayerStateName::KnockDown:
-            state = knockDownState.get();
-            break;
-        case PlayerStateName::KnockDownDead:
-            state = knockDownDeadState.get();
-            break;
-        case PlayerStateName::BlockStun:
-            state = blockStunState.get();
-            break;
-        case PlayerStateName::HitStun:
-            state = hitStunState.get();
-            break;
-        case PlayerStateName::Walk:
-            state = walkState.get();
-            break;
-        case PlayerStateName::Dash:
-            state = dashState.get();
-            break;
-        case PlayerStateName::Attack:
-            state = attackState.get();
-            break;
-        case PlayerStateName::Lose:
-            state = loseState.get();
-            break;
-        case PlayerStateName::Victory:
-            state = victoryState.get();
-            break;
-        case PlayerStateName::Block:
-            state = blockState.get();
-            break;
-        case PlayerStateName::GrabStart:
-            state = grabStartState.get();
-            break;
-        case PlayerStateName::Grab:
-            state = grabState.get();
-            break;
-        case PlayerStateName::GrabReceive:
-            state = grabReceiveState.get();
-            break;
-        case PlayerStateName::GrabWhiff:
-            state = grabWhiffState.get();
-            break;
-        case PlayerStateName::GrabTech:
-            state = grabTechState.get();
-            break;
-        case PlayerStateName::BlockStart:
-            state = blockStartState.get();
-            break;
-        case PlayerStateName::OutOfStamina:
-            break;
-    }
+    State* state = StateNamed(snapshot.Name);
     if (state == nullptr) {
         const std::string_view name = EnumName(snapshot.Name);
         throw std::invalid_argument(
@@ -259,82 +179,6 @@ void Player::readTriggers(const std::vector<TriggerSnapshot>& snapshots) {
     for (const TriggerSnapshot& snapshot : snapshots) {
         triggers.push_back({snapshot.Type, snapshot.Expiration, snapshot.MoveAction});
     }
-}
-
-// ---- the visual history ----------------------------------------------------------------
-
-Player::VisualState* Player::getFromPool() {
-    if (!visualStatePool.empty()) {
-        VisualState* record = visualStatePool.back();
-        visualStatePool.pop_back();
-        return record;
-    }
-    visualStates.push_back(std::make_unique<VisualState>());
-    // At most the history and the record being filled exist, so the pool never grows past it.
-    visualStatePool.reserve(StateHistoryCapacity + 1);
-    return visualStates.back().get();
-}
-
-void Player::returnToPool(VisualState* record) {
-    record->Reset();
-    visualStatePool.push_back(record);
-}
-
-Player::VisualStateTransform Player::toVisualState(const TransformTree& node) {
-    const Transform world = node.World();
-    VisualStateTransform transform;
-    transform.Position = world.Position;
-    transform.Rotation = world.Rotation;
-    transform.Scale = world.Scale;
-    return transform;
-}
-
-void Player::ManageStateTick() {
-    // After a rollback the re-simulated ticks replace the entries they overwrite.
-    while (!StateHistory.IsEmpty() && StateHistory.Front()->GameTick >= Time.CurrentTick) {
-        returnToPool(StateHistory.Front());
-        StateHistory.PopFront();
-    }
-    VisualState& record = *getFromPool();
-    record.Position = Position;
-    record.Rotation = Rotation;
-    record.GameTick = Time.CurrentTick;
-    record.Valid = true;
-    record.Freeze = FreezeFrameLeft > 0;
-    if (EmissionsManager) {
-        // The live objects themselves: the view places its projectile views from them by
-        // identifier.
-        record.Emissions.insert(record.Emissions.end(), EmissionsManager->Emissions.begin(),
-                                EmissionsManager->Emissions.end());
-    }
-    if (CurrentState != nullptr) {
-        record.BlendAnimation = !Is<AttackState>(CurrentState) && !Is<HitStunState>(CurrentState) &&
-                                !Is<KnockDownState>(CurrentState);
-        record.Animation.assign(CurrentState->AnimationName());
-        record.AnimationTick = CurrentState->AnimationTick();
-        record.Events.insert(record.Events.end(), CurrentState->Events().begin(),
-                             CurrentState->Events().end());
-        if (const auto* withAction = As<StateWithPlayerAction>(CurrentState)) {
-            record.PlayerAction = withAction->PlayerAction;
-            const Velmor::StateAtTick& sample = withAction->StateAtTick();
-            record.Effects.insert(record.Effects.end(), sample.EffectGroups.begin(),
-                                  sample.EffectGroups.end());
-            if (Is<AttackState>(CurrentState) && body) {
-                const ActionData& action = withAction->CurrentActionData();
-                record.Hitbox1 = toVisualState(body->Hitbox1Collider);
-                record.Hitbox1.Valid = !action.Hitbox1ActiveTrack.Clips.empty();
-                record.Hitbox1.Active = sample.Hitbox1Active;
-                record.Hitbox2 = toVisualState(body->Hitbox2Collider);
-                record.Hitbox2.Valid = !action.Hitbox2ActiveTrack.Clips.empty();
-                record.Hitbox2.Active = sample.Hitbox2Active;
-            }
-        }
-    }
-    if (StateHistory.IsFull()) {
-        returnToPool(StateHistory.Back());
-        StateHistory.PopBack();
-    }
-    StateHistory.PushFront(&record);
 }
 
 }  // namespace Velmor

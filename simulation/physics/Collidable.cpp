@@ -1,4 +1,5 @@
 #include "simulation/physics/Collidable.h"
+#include "core/math/ExtendVector.h"
 
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
 
@@ -16,10 +17,6 @@ namespace {
 std::uint64_t NextId() {
     static std::atomic<std::uint64_t> next{1};
     return next.fetch_add(1, std::memory_order_relaxed);
-}
-
-bool IsFinite(const btVector3& v) {
-    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
 }
 
 }  // namespace
@@ -41,7 +38,7 @@ Collidable::~Collidable() {
 }
 
 void Collidable::SetPosition(const btVector3& position) {
-    if (IsFinite(position)) {
+    if (ExtendVector3::IsFinite(position)) {
         object.getWorldTransform().setOrigin(position);
         boundsKnown = false;
     }

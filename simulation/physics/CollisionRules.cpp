@@ -70,4 +70,10 @@ std::shared_lock<std::shared_mutex> CollisionRules::ReadLock() {
     return std::shared_lock(RulesMutex());
 }
 
+void CollisionRules::ResetForTests() {
+    std::unique_lock lock(RulesMutex());
+    RulesTable().clear();
+    SmallTable().fill(0);
+}
+
 }  // namespace Velmor::Physics

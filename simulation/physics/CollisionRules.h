@@ -27,6 +27,10 @@ public:
     // For callers that already hold ReadLock().
     static bool AreExemptUnlocked(CollisionGroup a, CollisionGroup b);
     static std::shared_lock<std::shared_mutex> ReadLock();
+
+    // Forgets every rule, for tests that need a table of their own; each world defines its rules
+    // again when it is made, so only worlds made before the reset lose theirs.
+    static void ResetForTests();
 };
 
 }  // namespace Velmor::Physics

@@ -1,4 +1,5 @@
 #include "simulation/physics/CollisionSpace.h"
+#include "core/math/ExtendVector.h"
 
 #include <btBulletCollisionCommon.h>
 
@@ -22,10 +23,6 @@ constexpr float ClearMargin = 0.01f;
 
 // What the library's own world passes to the contact algorithms.
 const btDispatcherInfo DispatchInfo;
-
-bool IsFinite(const btVector3& v) {
-    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
-}
 
 std::unique_ptr<btCollisionConfiguration> MakeConfiguration() {
     btDefaultCollisionConstructionInfo info;
@@ -264,10 +261,10 @@ void CollisionSpace::Collide(Collidable& first, Collidable& second) {
             }
             // The library's normal lies on B and points towards A.
             btVector3 normal = firstIsA ? point.m_normalWorldOnB : -point.m_normalWorldOnB;
-            const float length = IsFinite(normal) ? normal.length() : 0.0f;
+            const float length = ExtendVector3::IsFinite(normal) ? normal.length() : 0.0f;
             normal = length > 1e-6f ? normal / length : btVector3(1.0f, 0.0f, 0.0f);
             btVector3 position = (point.m_positionWorldOnA + point.m_positionWorldOnB) * 0.5f;
-            if (!IsFinite(position)) {
+            if (!ExtendVector3::IsFinite(position)) {
                 position = (first.Position() + second.Position()) * 0.5f;
             }
             Contact contact{position, normal, std::isfinite(depth) ? depth : 0.0f};
@@ -313,7 +310,7 @@ struct NearestRay final : btCollisionWorld::RayResultCallback {
 
 std::optional<RayHit> CollisionSpace::RayCast(const btVector3& from, const btVector3& to,
                                               const RayFilter& rayFilter) const {
-    if (!IsFinite(from) || !IsFinite(to) || (to - from).length2() <= 0.0f) {
+    if (!ExtendVector3::IsFinite(from) || !ExtendVector3::IsFinite(to) || (to - from).length2() <= 0.0f) {
         return std::nullopt;
     }
     NearestRay callback;
@@ -335,7 +332,7 @@ std::optional<RayHit> CollisionSpace::RayCast(const btVector3& from, const btVec
     hit.Entry = callback.best;
     hit.Fraction = callback.bestFraction;
     hit.Point = from.lerp(to, callback.bestFraction);
-    const float length = IsFinite(callback.bestNormal) ? callback.bestNormal.length() : 0.0f;
+    const float length = ExtendVector3::IsFinite(callback.bestNormal) ? callback.bestNormal.length() : 0.0f;
     hit.Normal = length > 1e-6f ? callback.bestNormal / length : btVector3(0.0f, 1.0f, 0.0f);
     return hit;
 }

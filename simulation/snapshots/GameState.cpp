@@ -2,8 +2,7 @@
 
 #include <vector>
 
-#include "core/serialization/Deserializer.h"
-#include "core/serialization/Serializer.h"
+#include "simulation/snapshots/SnapshotFields.h"
 
 namespace Velmor {
 
@@ -23,17 +22,11 @@ std::size_t MaxBytes(const PlayerSnapshot& snapshot) {
 }  // namespace
 
 void GameState::Serialize(Serialization::Serializer& serializer) const {
-    serializer.AddInt(Tick);
-    serializer.AddBool(Ended);
-    Player1.Serialize(serializer);
-    Player2.Serialize(serializer);
+    SnapshotFields::Write(*this, serializer);
 }
 
 void GameState::Deserialize(Serialization::Deserializer& deserializer) {
-    Tick = deserializer.ReadInt();
-    Ended = deserializer.ReadBool();
-    Player1.Deserialize(deserializer);
-    Player2.Deserialize(deserializer);
+    SnapshotFields::Read(*this, deserializer);
 }
 
 GameState GameState::AsSent() const {

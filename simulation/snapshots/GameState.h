@@ -14,6 +14,15 @@ struct GameState : Serialization::ISerializable {
     PlayerSnapshot Player1;
     PlayerSnapshot Player2;
 
+    static constexpr const char* Label = "World";
+    template <class Self, class Fields>
+    static void VisitFields(Self& self, Fields& fields) {
+        fields.Int("Tick", self.Tick);
+        fields.Bool("Ended", self.Ended);
+        fields.Record("Player1", self.Player1);
+        fields.Record("Player2", self.Player2);
+    }
+
     void Serialize(Serialization::Serializer& serializer) const override;
     void Deserialize(Serialization::Deserializer& deserializer) override;
 

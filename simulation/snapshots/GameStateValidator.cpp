@@ -19,6 +19,7 @@
 #include "core/serialization/SerializationError.h"
 #include "simulation/content/GameDataHolder.h"
 #include "simulation/fighter/Player.h"
+#include "simulation/snapshots/SnapshotFields.h"
 #include "simulation/timeline/EmissionType.h"
 #include "simulation/world/Game.h"
 
@@ -29,44 +30,6 @@ namespace {
 template <typename E>
 std::int64_t Number(E value) {
     return static_cast<std::int64_t>(static_cast<std::underlying_type_t<E>>(value));
-}
-
-bool Finite(float value) {
-    return std::isfinite(value);
-}
-
-bool Finite(const btVector3& v) {
-    return Finite(v.x()) && Finite(v.y()) && Finite(v.z());
-}
-
-bool Finite(const btQuaternion& q) {
-    return Finite(q.x()) && Finite(q.y()) && Finite(q.z()) && Finite(q.w());
-}
-
-bool Finite(Vector2 v) {
-    return Finite(v.x) && Finite(v.y);
-}
-
-bool InReach(float value) {
-    return std::fabs(value) <= GameStateValidator::MaxReach;
-}
-
-bool InReach(const btVector3& v) {
-    return InReach(v.x()) && InReach(v.y()) && InReach(v.z());
-}
-
-std::optional<std::string> CheckAction(PlayerAction action, const char* field) {
-    if (!IsDefined<PlayerAction>(Number(action))) {
-        return std::string(field) + " is not an action: " + std::to_string(Number(action));
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> CheckTick(std::int32_t tick, const char* field) {
-    if (tick < -GameStateValidator::MaxTick || tick > GameStateValidator::MaxTick) {
-        return std::string(field) + " out of range: " + std::to_string(tick);
-    }
-    return std::nullopt;
 }
 
 template <typename E>
@@ -80,34 +43,15 @@ bool IsHitReaction(PlayerAction action) {
            action == PlayerAction::HitFrontHeavyLeft || action == PlayerAction::HitFrontHeavyRight;
 }
 
+// What the checks by kind leave: which values of the enumerations a fighter can play.
 std::optional<std::string> CheckState(const StateSnapshot& state) {
     const std::int64_t name = Number(state.Name);
     if (!IsDefined<PlayerStateName>(name) || state.Name == PlayerStateName::OutOfStamina) {
         return "Unknown state: " + Named(state.Name);
     }
-    if (auto fault = CheckAction(state.PlayerAction, "State action")) {
-        return fault;
-    }
-    if (auto fault = CheckAction(state.HitTakenPlayerAction, "State hit-taken action")) {
-        return fault;
-    }
-    if (auto fault = CheckTick(state.StartTick, "State start tick")) {
-        return fault;
-    }
-    if (auto fault = CheckTick(state.OriginalStartTick, "State original start tick")) {
-        return fault;
-    }
     // A hit stun plays one of the reactions its start picks; its held clip is built from them.
     if (state.Name == PlayerStateName::HitStun && !IsHitReaction(state.PlayerAction)) {
         return "HitStun plays no hit reaction: " + Named(state.PlayerAction);
-    }
-    if (!Finite(state.PushBackFactor) || !Finite(state.Direction) || !Finite(state.KnockBackFactor) ||
-        !Finite(state.MoveDirection) || !Finite(state.RivalPositionOnStart)) {
-        return std::string("State holds a number that is not finite");
-    }
-    if (!InReach(state.PushBackFactor) || !InReach(state.Direction) || !InReach(state.KnockBackFactor) ||
-        !InReach(state.MoveDirection) || !InReach(state.RivalPositionOnStart)) {
-        return std::string("State holds a number out of reach");
     }
     return std::nullopt;
 }
@@ -120,39 +64,22 @@ std::optional<std::string> CheckEmission(const EmissionSnapshot& emission, std::
     if (++perType[type] > GameStateValidator::MaxEmissionsPerType) {
         return "Too many projectiles of kind " + std::string(EnumName(emission.EmissionType));
     }
-    if (auto fault = CheckAction(emission.PlayerAction, "Projectile action")) {
-        return fault;
-    }
-    for (const auto& [tick, field] : {std::pair{emission.ActionStartTick, "Projectile action start tick"},
-                                      std::pair{emission.StartTick, "Projectile start tick"},
-                                      std::pair{emission.ExplodeTick, "Projectile explode tick"},
-                                      std::pair{emission.DeathTick, "Projectile death tick"}}) {
-        if (auto fault = CheckTick(tick, field)) {
-            return fault;
-        }
-    }
-    if (!Finite(emission.StartPosition) || !Finite(emission.Speed)) {
-        return std::string("Projectile holds a number that is not finite");
-    }
-    if (!InReach(emission.StartPosition) || !InReach(emission.Speed)) {
-        return std::string("Projectile holds a number out of reach");
-    }
     return std::nullopt;
 }
 
 }  // namespace
 
 std::optional<std::string> GameStateValidator::Validate(const PlayerSnapshot& snapshot) {
-    if (!Finite(snapshot.Position) || !Finite(snapshot.Rotation) || !Finite(snapshot.Health) ||
-        !Finite(snapshot.LastHitDamage) || !Finite(snapshot.InputAxis2D)) {
-        return std::string("Fighter holds a number that is not finite");
+    // Every field by its kind first: numbers finite, places and pushes in reach, ticks in range,
+    // actions that exist.
+    SnapshotFields::Check byKind(PlayerSnapshot::Label, MaxReach, MaxTick);
+    PlayerSnapshot::VisitFields(snapshot, byKind);
+    if (byKind.Fault) {
+        return byKind.Fault;
     }
     // The fighter turns by it: anything but a rotation scales every placement it turns.
     if (!(std::fabs(snapshot.Rotation.length2() - 1.0f) <= UnitTolerance)) {
         return "Fighter rotation is not of unit length: " + std::to_string(snapshot.Rotation.length());
-    }
-    if (!InReach(snapshot.Position)) {
-        return std::string("Fighter position out of reach");
     }
     if (snapshot.ActiveHitboxes.size() < PlayerSnapshot::HitboxCount) {
         return "Hit-volume flags: " + std::to_string(snapshot.ActiveHitboxes.size()) + " of 4";
@@ -184,12 +111,6 @@ std::optional<std::string> GameStateValidator::Validate(const PlayerSnapshot& sn
         if (!IsDefined<TriggerType>(Number(trigger.Type))) {
             return "Unknown trigger: " + std::to_string(Number(trigger.Type));
         }
-        if (auto fault = CheckAction(trigger.MoveAction, "Trigger action")) {
-            return fault;
-        }
-        if (auto fault = CheckTick(trigger.Expiration, "Trigger expiration")) {
-            return fault;
-        }
     }
     bool bleeding = false;
     for (const ModifierSnapshot& modifier : snapshot.Modifiers) {
@@ -201,12 +122,6 @@ std::optional<std::string> GameStateValidator::Validate(const PlayerSnapshot& sn
             return std::string("Modifier twice: Bleeding");
         }
         bleeding = true;
-        if (auto fault = CheckTick(modifier.StartTick, "Modifier start tick")) {
-            return fault;
-        }
-        if (auto fault = CheckTick(modifier.OriginalStartTick, "Modifier original start tick")) {
-            return fault;
-        }
     }
     return std::nullopt;
 }
@@ -247,8 +162,8 @@ std::optional<std::string> CheckPlayable(const PlayerSnapshot& snapshot, const P
 
 std::optional<std::string> GameStateValidator::Validate(const GameState& state, const Game& world,
                                                         std::int32_t tick) {
-    if (auto fault = CheckTick(tick, "Restore tick")) {
-        return fault;
+    if (tick < -MaxTick || tick > MaxTick) {
+        return "Restore tick out of range: " + std::to_string(tick);
     }
     if (auto fault = Validate(state)) {
         return fault;

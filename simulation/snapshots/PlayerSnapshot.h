@@ -42,8 +42,27 @@ struct PlayerSnapshot : Serialization::ISerializable {
     // A fighter at the start: full 100 health, identity rotation, idle.
     static PlayerSnapshot EmptySnapshot();
 
-    // Counts travel as 8 bits: a list longer than 255 cannot be written and throws
-    // SerializationError rather than wrapping the count.
+    static constexpr const char* Label = "Fighter";
+    // The fields in the order of the binary form (see SnapshotFields). The hit-volume flags are
+    // always written as four; a list longer than its 8-bit count throws SerializationError.
+    template <class Self, class Fields>
+    static void VisitFields(Self& self, Fields& fields) {
+        fields.Int("Id", self.Id);
+        fields.Vector3("Position", self.Position);
+        fields.Quaternion("Rotation", self.Rotation);
+        fields.Float("Health", self.Health);
+        fields.Float("LastHitDamage", self.LastHitDamage);
+        fields.Bool("AlreadyHit", self.AlreadyHit);
+        fields.Record("State", self.State);
+        fields.List("Emissions", self.Emissions);
+        fields.List("Triggers", self.Triggers);
+        fields.Flags("ActiveHitboxes", self.ActiveHitboxes, HitboxCount);
+        fields.Int("FreezeFrameLeft", self.FreezeFrameLeft);
+        fields.Bool("Holding", self.Holding);
+        fields.Vector2("InputAxis2D", self.InputAxis2D);
+        fields.List("Modifiers", self.Modifiers);
+    }
+
     void Serialize(Serialization::Serializer& serializer) const override;
     // Starts from an empty record and fresh lists.
     void Deserialize(Serialization::Deserializer& deserializer) override;

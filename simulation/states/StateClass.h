@@ -51,7 +51,8 @@ using TestedStateClasses =
                    GrabReceiveState, GrabTechState, WakeUpState, LoseState, VictoryState>;
 
 // Whether the state is a T or of a class derived from it, as a dynamic_cast tells, but from the
-// bits the object worked out once (State::Classes); false for none.
+// bits the object worked out once (State::Classes); false for none. So Is<KnockDownState> holds
+// for the dead variant too: a test for the exact state compares its Name.
 template <typename T>
 bool Is(const State* state) {
     constexpr std::uint32_t bit = TestedStateClasses::Bit<T>();

@@ -50,7 +50,8 @@ std::string Mismatch(std::int32_t tick, std::int32_t depth, RestorePath path, co
     out << "Tick " << tick << " differs after a rollback of " << depth << " ticks (" << RestorePathName(path)
         << "): first byte " << (diff.first - straight.begin()) << " of " << straight.size() << " / "
         << rolled.size() << "\n"
-        << "-- straight\n"
+        << "-- fields that differ (straight / rolled back)\n"
+        << HeadlessBattle::Differences(Read(straight), Read(rolled)) << "-- straight\n"
         << HeadlessBattle::Describe(Read(straight)) << "-- rolled back\n"
         << HeadlessBattle::Describe(Read(rolled));
     return out.str();

@@ -12,9 +12,7 @@
 namespace Velmor {
 
 Game::Game(const BattleData& battleData)
-    : gameDataHolder(battleData.GameDataHolder),
-      lengthInSeconds(battleData.LengthInSeconds),
-      randomGenerator(static_cast<std::uint64_t>(static_cast<std::uint32_t>(battleData.Seed))) {
+    : gameDataHolder(battleData.GameDataHolder), lengthInSeconds(battleData.LengthInSeconds) {
     if (gameDataHolder == nullptr) {
         throw std::invalid_argument("A battle needs its content (GameDataHolder)");
     }

@@ -4,7 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "core/RandomGenerator.h"
 #include "core/gameplay/Frame.h"
 #include "core/gameplay/GameTime.h"
 #include "simulation/fighter/Event.h"
@@ -65,7 +64,8 @@ public:
     std::int32_t TicksLeft() const { return Infinite ? TotalTicks() : TotalTicks() - LastTick; }
 
     const Velmor::GameDataHolder& GameDataHolder() const { return *gameDataHolder; }
-    Velmor::Arena& Arena() const { return *arena; }
+    Velmor::Arena& Arena() { return *arena; }
+    const Velmor::Arena& Arena() const { return *arena; }
 
 private:
     void SetupForTick();
@@ -75,7 +75,6 @@ private:
     // Shared with every other battle of the process: never changed.
     std::shared_ptr<const Velmor::GameDataHolder> gameDataHolder;
     std::int32_t lengthInSeconds;
-    RandomGenerator randomGenerator;
     RandomTickValues randomVal;
     InputHolder p1InputHolder;
     InputHolder p2InputHolder;

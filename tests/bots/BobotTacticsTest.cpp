@@ -36,24 +36,25 @@ TEST(BobotGeometry, OffsetsAndRoomToTheEdge) {
 
 TEST(BobotGeometry, SideDashByLateralOffset) {
     const btVector3 north(0.0f, 0.0f, 1.0f);
+    const btVector3 east(1.0f, 0.0f, 0.0f);
     const struct {
         const char* name;
         float offset;
         btVector3 position;
+        btVector3 facing;
         std::optional<PlayerAction> expected;
     } cases[] = {
-        {"passing on my left", -0.5f, {0.0f, 0.0f, 0.0f}, PlayerAction::DashRight},
-        {"passing on my right", 0.5f, {0.0f, 0.0f, 0.0f}, PlayerAction::DashLeft},
-        {"straight at me near the east wall", 0.02f, {3.0f, 0.0f, 0.0f}, PlayerAction::DashLeft},
-        {"straight at me near the west wall", 0.02f, {-3.0f, 0.0f, 0.0f}, PlayerAction::DashRight},
-        {"outside the arena: no room either side", 0.0f, {5.0f, 0.0f, 0.0f}, PlayerAction::DashLeft},
-        {"not a number", NAN, {0.0f, 0.0f, 0.0f}, std::nullopt},
+        {"passing on my left", -0.5f, {0.0f, 0.0f, 0.0f}, north, PlayerAction::DashRight},
+        {"passing on my right", 0.5f, {0.0f, 0.0f, 0.0f}, north, PlayerAction::DashLeft},
+        {"straight at me near the east wall", 0.02f, {3.0f, 0.0f, 0.0f}, north, PlayerAction::DashLeft},
+        {"straight at me near the west wall", 0.02f, {-3.0f, 0.0f, 0.0f}, north, PlayerAction::DashRight},
+        {"outside the arena: no room either side", 0.0f, {5.0f, 0.0f, 0.0f}, east, PlayerAction::DashLeft},
+        {"not a number", NAN, {0.0f, 0.0f, 0.0f}, north, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         GameInput input;
-        Bobot::avoidProjectileAccordingToParallelDistance(
-            input, c.offset, c.position, c.name[0] == 'o' ? btVector3(1.0f, 0.0f, 0.0f) : north);
+        Bobot::avoidProjectileAccordingToParallelDistance(input, c.offset, c.position, c.facing);
         EXPECT_EQ(input.MoveAction, c.expected.value_or(PlayerAction::None));
     }
 }

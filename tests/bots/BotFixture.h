@@ -4,18 +4,13 @@
 
 #include "core/gameplay/GameInput.h"
 #include "records/BattleData.h"
-#include "simulation/content/GameDataHolder.h"
 #include "simulation/fighter/Player.h"
 #include "simulation/world/Game.h"
+#include "tests/support/ShippedContent.h"
 
 namespace Velmor::Testing {
 
-// The shipped content, read once per test process.
-std::shared_ptr<const GameDataHolder> BotContent();
-// The shipped battle (Axe against Chain) with fighter ids 1 and 2.
-std::shared_ptr<BattleData> BotBattle(std::int32_t lengthInSeconds = 63);
-
-// A world whose fighters the tests place and put into states by hand.
+// A world, of the shipped battle, whose fighters the tests place and put into states by hand.
 struct BotWorld {
     BotWorld();
 

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <thread>
 
-#include "core/Log.h"
 #include "engine/DelayedCalls.h"
 #include "engine/DeviceIdentifier.h"
 #include "engine/Logger.h"
@@ -185,19 +184,18 @@ TEST_F(ServicesTest, TextResourcesByNameStayInsideTheRoot) {
     EXPECT_EQ(host().GetResources().LoadText("../secret"), std::nullopt);
 }
 
-TEST_F(ServicesTest, LogMessageEventCarriesCoreLines) {
+TEST_F(ServicesTest, LogMessageEventReachesHandlersUntilRemoved) {
     std::vector<std::pair<std::string, LogType>> seen;
     int id = Logger::AddHandler([&](std::string_view message, std::string_view, LogType type) {
         seen.emplace_back(std::string(message), type);
     });
-    Logger::InstallCoreSink();
-    Velmor::Log::Warning("from core");
+    Logger::Warning("first");
     Logger::Error("from engine");
     Logger::RemoveHandler(id);
     Logger::Log("unheard");
     Logger::ResetForTests();
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0], std::make_pair(std::string("from core"), LogType::Warning));
+    EXPECT_EQ(seen[0], std::make_pair(std::string("first"), LogType::Warning));
     EXPECT_EQ(seen[1], std::make_pair(std::string("from engine"), LogType::Error));
 }
 

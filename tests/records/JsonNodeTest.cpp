@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "core/IsoDateTime.h"
 #include "records/JsonNode.h"
 #include "tests/records/RecordTestSupport.h"
 

@@ -5,15 +5,15 @@
 
 #include <cmath>
 
-#include "core/runtime/DataAssets.h"
-#include "core/runtime/ExtendSceneObject.h"
-#include "core/runtime/FloatRatioVariable.h"
-#include "core/runtime/GameEvent.h"
-#include "core/runtime/GameEventListener.h"
-#include "core/runtime/MinFloatVariable.h"
-#include "core/runtime/SelfSwitchComponents.h"
-#include "core/runtime/TimelineTools.h"
 #include "engine/HeadlessRunner.h"
+#include "runtime/DataAssets.h"
+#include "runtime/ExtendSceneObject.h"
+#include "runtime/FloatRatioVariable.h"
+#include "runtime/GameEvent.h"
+#include "runtime/GameEventListener.h"
+#include "runtime/MinFloatVariable.h"
+#include "runtime/SelfSwitchComponents.h"
+#include "runtime/TimelineTools.h"
 
 namespace Velmor {
 namespace {

@@ -3,10 +3,13 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
+
+#include "tests/support/ShippedContent.h"
 
 namespace {
 
@@ -32,11 +35,6 @@ ToolRun Battle(const std::string& arguments) {
     return run;
 }
 
-std::string ShippedContent() {
-    const char* source = std::getenv("VELMOR_SOURCE_DIR");
-    return std::string(source != nullptr ? source : ".") + "/Assets/Multiplayer/Resources";
-}
-
 TEST(BattleTool, RefusesASeedItCannotHold) {
     const struct {
         const char* arguments;
@@ -48,7 +46,8 @@ TEST(BattleTool, RefusesASeedItCannotHold) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
-        const ToolRun run = Battle(std::string(c.arguments) + " --seconds 1 --resources " + ShippedContent());
+        const ToolRun run =
+            Battle(std::string(c.arguments) + " --seconds 1 --resources " + Velmor::Testing::ShippedRoot());
         EXPECT_EQ(run.Exit != 0, c.refused) << run.Output;
         EXPECT_EQ(run.Output.find("--seed") != std::string::npos, c.refused) << run.Output;
     }
@@ -57,23 +56,39 @@ TEST(BattleTool, RefusesASeedItCannotHold) {
 TEST(BattleTool, RefusesContentTheValidatorRejectsWithItsReasons) {
     const auto scratch =
         std::filesystem::temp_directory_path() / ("velmor-battle-tool-" + std::to_string(::getpid()));
+    // The shipped file with one text replaced by another.
+    const auto replacing = [](std::string from, std::string to) {
+        return [from, to](std::string text) { return text.replace(text.find(from), from.size(), to); };
+    };
+    const auto writing = [](std::string text) { return [text](const std::string&) { return text; }; };
     const struct {
         const char* file;
-        const char* text;
+        std::function<std::string(std::string)> edit;
         const char* reason;
     } cases[] = {
-        {"Actions/HitStun.json", "{}", "Actions/HitStun.json: Length is 0"},
-        {"Bobots/merko.json", "[]", "Bobots/merko.json: profile has no records"},
+        {"Actions/HitStun.json", writing("{}"), "Actions/HitStun.json: Length is 0"},
+        {"Bobots/merko.json", writing("[]"), "Bobots/merko.json: profile has no records"},
+        // The battle reply goes through the records it fills, then through the validator.
+        {"Battle.json", writing("{\"result\": "), "Battle.json: reply is not JSON"},
+        {"Battle.json", replacing("\"kind\": \"Axe\"", "\"kind\": \"Spoon\""),
+         "\"Spoon\" is no member of the enumeration"},
+        {"Battle.json", replacing("\"name\": \"Grab\"", "\"name\": \"Punch\""),
+         "Battle.json attacker: the arm's own attack is \"Punch\", not \"Grab\""},
+        {"Battle.json", replacing("\"name\": \"Attack2\"", "\"name\": \"Attack9\""),
+         "Battle.json attacker: attack \"Attack9\" is no action"},
     };
     for (const char* mode : {"", "--p1 bot:tavine:0.5 --p2 dummy"}) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.file) + " " + mode);
+            SCOPED_TRACE(std::string(c.file) + " " + mode + ": " + c.reason);
             std::filesystem::remove_all(scratch);
-            std::filesystem::copy(ShippedContent(), scratch, std::filesystem::copy_options::recursive);
+            std::filesystem::copy(Velmor::Testing::ShippedRoot(), scratch,
+                                  std::filesystem::copy_options::recursive);
             const ToolRun shipped =
                 Battle(std::string(mode) + " --seconds 1 --resources " + scratch.string());
             EXPECT_EQ(shipped.Exit, 0) << shipped.Output;
-            std::ofstream(scratch / c.file, std::ios::trunc) << c.text;
+            std::stringstream original;
+            original << std::ifstream(scratch / c.file).rdbuf();
+            std::ofstream(scratch / c.file, std::ios::trunc) << c.edit(original.str());
             const ToolRun broken = Battle(std::string(mode) + " --seconds 1 --resources " + scratch.string());
             EXPECT_EQ(broken.Exit, 1);
             EXPECT_NE(broken.Output.find(c.reason), std::string::npos) << broken.Output;

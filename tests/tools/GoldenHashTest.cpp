@@ -13,14 +13,13 @@
 #include <utility>
 #include <vector>
 
-#include "core/RandomGenerator.h"
 #include "core/gameplay/Frame.h"
 #include "simulation/fighter/Player.h"
 #include "simulation/projectiles/Emission.h"
 #include "simulation/synctest/HeadlessBattle.h"
 #include "simulation/synctest/InputScript.h"
 #include "simulation/world/Game.h"
-#include "tests/simulation/world/BattleFixture.h"
+#include "tests/support/ShippedContent.h"
 #include "tools/battle/BotBattle.h"
 
 using namespace Velmor;
@@ -205,9 +204,8 @@ struct Outcome {
 Outcome Play(const Golden& row) {
     const auto battle = BattleFor(row);
     const std::int32_t maxTicks = row.Seconds * 60 + 1;
-    RandomGenerator botRandom(row.Seed);
     Tools::BotBattle played(*battle, *Tools::FighterSpec::Parse(row.P1), *Tools::FighterSpec::Parse(row.P2),
-                            row.Seed, botRandom);
+                            row.Seed);
     played.RecordInputs = true;
     const Simulation::BattleResult result = played.Run(maxTicks);
 

@@ -70,8 +70,8 @@ std::optional<FighterSpec> FighterSpec::Parse(const std::string& text) {
 }
 
 BotBattle::BotBattle(const BattleData& battle, const FighterSpec& p1, const FighterSpec& p2,
-                     std::uint64_t seed, RandomGenerator& randomIn)
-    : game(std::make_unique<Game>(battle)), random(&randomIn) {
+                     std::uint64_t seed)
+    : game(std::make_unique<Game>(battle)), random(seed) {
     side1.Spec = p1;
     side2.Spec = p2;
     Setup(side1, *game->Player1, seed * 2 + 1, 0);
@@ -91,10 +91,10 @@ void BotBattle::Setup(Side& side, Player& player, std::uint64_t seed, std::int32
         case FighterSpec::Kind::Idle:
             break;
         case FighterSpec::Kind::Dummy:
-            side.Dummy = std::make_unique<Ai::DummyPlayer>(player, player.Rival, SparringDummy(), *random);
+            side.Dummy = std::make_unique<Ai::DummyPlayer>(player, player.Rival, SparringDummy(), random);
             break;
         case FighterSpec::Kind::Bot:
-            side.Bot = std::make_unique<Ai::Bobot>(player, *random);
+            side.Bot = std::make_unique<Ai::Bobot>(player, random);
             if (side.Spec.Profile != "none") {
                 side.Bot->SetPossibleActions(game->GameDataHolder().GetBobot(side.Spec.Profile));
             }

@@ -34,10 +34,9 @@ struct FighterSpec {
 // the tick it was made for, as the match driver does.
 class BotBattle {
 public:
-    // The bots and the dummy draw from `random`: a battle that must replay exactly gives them a
-    // generator of its own, seeded as the battle is.
-    BotBattle(const BattleData& battle, const FighterSpec& p1, const FighterSpec& p2, std::uint64_t seed,
-              RandomGenerator& random = RandomGenerator::Shared());
+    // The bots and the dummy draw from a generator of the battle's own, seeded by `seed` as the
+    // random inputs are, so a battle replays exactly whatever was played before it.
+    BotBattle(const BattleData& battle, const FighterSpec& p1, const FighterSpec& p2, std::uint64_t seed);
     ~BotBattle();
 
     // Prints state changes and hits while it runs.
@@ -78,7 +77,7 @@ private:
     void LogTick(std::int32_t tick);
 
     std::unique_ptr<Game> game;
-    RandomGenerator* random;
+    RandomGenerator random;
     Side side1;
     Side side2;
     Ai::BattleRecording recording;

@@ -14,12 +14,12 @@
 #include <utility>
 
 #include "bots/Bobot.h"
-#include "bots/ProfileWriter.h"
 #include "records/BattleData.h"
-#include "records/JsonNode.h"
 #include "simulation/content/ContentValidator.h"
-#include "simulation/content/FileData.h"
 #include "simulation/content/GameDataHolder.h"
+#include "simulation/contentfiles/BattleFile.h"
+#include "simulation/contentfiles/FileData.h"
+#include "simulation/contentfiles/ProfileWriter.h"
 #include "simulation/synctest/HeadlessBattle.h"
 #include "simulation/synctest/InputScript.h"
 #include "simulation/synctest/SyncTest.h"
@@ -34,27 +34,14 @@ namespace {
 // Content goes through the validator as the app loads it: what it rejects is never played.
 std::unique_ptr<BattleData> LoadBattle(const std::string& root, std::int32_t seconds, std::int32_t seed) {
     auto content = std::make_shared<const GameDataHolder>(FileData::LoadData(root));
-    const std::string reply = FileData::ReadText(root + "Battle.json");
-    ContentValidator::ValidateBattleReply(*content, reply, "Battle.json");
-    const auto document = JsonNode::Parse(reply);
-    auto battle = std::make_unique<BattleData>();
-    const FillResult filled = RecordFill::Fill(*battle, JsonNode(*document)["result"]);
-    if (!filled) {
-        throw std::runtime_error("Battle.json: " + filled.Error);
-    }
-    if (battle->UserData1 == nullptr || battle->UserData2 == nullptr) {
-        throw std::runtime_error("Battle.json: the battle needs both players");
-    }
+    auto battle = BattleFile::Read(root);
+    ContentValidator::ValidateBattleReply(*content, *battle, std::string(BattleFile::FileName));
     battle->GameDataHolder = std::move(content);
     battle->LengthInSeconds = seconds;
     battle->Seed = seed;
-    battle->UserData1->Id = 1;
-    battle->UserData2->Id = 2;
     return battle;
 }
 
-// Bots and dummies: one battle with a move log, or many seeded battles with the win counts;
-// --record-profile cuts Player1's play of every battle into a bot profile.
 // One line on a passed check; the first mismatch or failure on stderr otherwise.
 bool ReportCheck(const Simulation::SyncTestReport& report, Simulation::RestorePath path,
                  const std::string& battle) {
@@ -66,11 +53,12 @@ bool ReportCheck(const Simulation::SyncTestReport& report, Simulation::RestorePa
     return report.Passed;
 }
 
+// Bots and dummies: one battle with a move log, or many seeded battles with the win counts;
+// --record-profile cuts Player1's play of every battle into a bot profile.
 int RunBotBattles(const std::string& resources, std::int32_t seconds, std::int32_t seed,
                   const Tools::FighterSpec& p1, const Tools::FighterSpec& p2, std::int32_t battles,
                   bool moveLog, bool swap, const std::string& profilePath,
                   std::optional<Simulation::RestorePath> synctest) {
-    RandomGenerator::Shared().Seed(static_cast<std::uint64_t>(seed));
     std::int32_t wins[3] = {0, 0, 0};
     std::int64_t rollbacks = 0;
     std::vector<Ai::StateAndAction> profile;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,21 +46,6 @@ void Simulate(Game& game, std::int32_t tick) {
     game.Tick(FrameAt(tick, a, b));
 }
 
-// The lines of the two states' readable forms that differ.
-std::string Differences(const GameState& a, const GameState& b) {
-    std::istringstream left(Simulation::HeadlessBattle::Describe(a));
-    std::istringstream right(Simulation::HeadlessBattle::Describe(b));
-    std::string out;
-    std::string l;
-    std::string r;
-    while (std::getline(left, l) && std::getline(right, r)) {
-        if (l != r) {
-            out += l + "  /  " + r + "\n";
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 TEST(Rollback, ProjectilesAndBleedingReplayExactly) {
@@ -95,7 +79,7 @@ TEST(Rollback, ProjectilesAndBleedingReplayExactly) {
             const GameState state = rolled->State();
             ASSERT_TRUE(state == history[t].State)
                 << "rolled back " << depth << " from " << tick << ", tick " << t << "\n"
-                << Differences(state, history[t].State);
+                << Simulation::HeadlessBattle::Differences(state, history[t].State);
         }
     }
 }

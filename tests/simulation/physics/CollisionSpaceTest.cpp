@@ -11,6 +11,8 @@
 #include "simulation/physics/BoxEntity.h"
 #include "simulation/physics/CollisionRules.h"
 #include "simulation/physics/SphereEntity.h"
+#include "simulation/world/Arena.h"
+#include "tests/support/ShippedContent.h"
 
 namespace Velmor::Physics {
 namespace {
@@ -504,6 +506,22 @@ TEST(CollisionSpaceTest, GroupRuleDefinedLaterDropsExistingPairs) {
     CollisionRules::DefineNeverCollide(b, a);
     space.Update();
     EXPECT_TRUE(first->Pairs().empty());
+}
+
+// The reset forgets rules between small and large groups alike, and a world made afterwards
+// defines its own again.
+TEST(CollisionRulesTest, ResetForgetsEveryRuleAndWorldsDefineTheirsAgain) {
+    std::vector<CollisionGroup> groups;
+    for (int i = 0; i < 70; ++i) {
+        groups.push_back(CollisionGroup::Create());
+    }
+    CollisionRules::DefineNeverCollide({{groups[0], groups[1]}, {groups[68], groups[69]}});
+    CollisionRules::ResetForTests();
+    EXPECT_FALSE(CollisionRules::AreExempt(groups[0], groups[1]));
+    EXPECT_FALSE(CollisionRules::AreExempt(groups[68], groups[69]));
+    EXPECT_FALSE(CollisionRules::AreExempt(Arena::FloorCollisionGroup(), Arena::WallCollisionGroup()));
+    const Arena arena(Testing::ShippedContent()->Colliders);
+    EXPECT_TRUE(CollisionRules::AreExempt(Arena::FloorCollisionGroup(), Arena::WallCollisionGroup()));
 }
 
 using Event = std::pair<Collidable*, Collidable*>;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -10,16 +9,14 @@
 #include "simulation/synctest/SyncTest.h"
 #include "simulation/world/Game.h"
 #include "tests/simulation/world/BattleFixture.h"
+#include "tests/support/Sanitized.h"
 
 using namespace Velmor;
 using namespace Velmor::Simulation;
 
 namespace {
 
-bool Sanitized() {
-    const char* flag = std::getenv("VELMOR_SANITIZED");
-    return flag != nullptr && flag[0] == '1';
-}
+using Testing::Sanitized;
 
 // 200 battles in ten groups (ctest runs them side by side); fewer and shorter under the
 // sanitizers. Each group mixes random-against-random, script-against-random and

@@ -14,6 +14,7 @@
 #include "simulation/synctest/InputScript.h"
 #include "simulation/world/Game.h"
 #include "tests/simulation/world/BattleFixture.h"
+#include "tests/support/RecordedBattle.h"
 
 using namespace Velmor;
 using Simulation::HeadlessBattle;

@@ -9,6 +9,7 @@
 #include "core/serialization/SerializationError.h"
 #include "core/serialization/Serializer.h"
 #include "simulation/snapshots/GameState.h"
+#include "simulation/synctest/HeadlessBattle.h"
 
 using namespace Velmor;
 using Bytes = std::vector<std::uint8_t>;
@@ -447,6 +448,35 @@ TEST(PlayerSnapshotForm, ShortDataThrowsAtEveryCut) {
         const Bytes cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
         EXPECT_THROW(Read<GameState>(cut), Serialization::SerializationError) << size;
     }
+}
+
+// The dump and the field differences walk the same field list as the binary form: every field of
+// a state read back from its bytes is named by its path, in nested records and list entries too,
+// and a difference names the one field that changed.
+TEST(SnapshotDump, NamesEveryFieldByItsPathAndFindsTheOneThatChanged) {
+    GameState state;
+    state.Tick = 88;
+    state.Player1 = Fighter();
+    state.Player1.Emissions = {Projectile(0), Projectile(1)};
+    state.Player2 = Fighter();
+    state.Player2.State = FullState(PlayerStateName::KnockDown);
+    const GameState back = Read<GameState>(Write(state));
+    const std::string dump = Simulation::HeadlessBattle::Describe(back);
+    for (const char* line :
+         {"Tick 88\n", "Player1.Position (1.5, 0, -2.25)\n",
+          "Player1.Rotation (0, 0.382683426, 0, 0.923879504)\n", "Player1.State.Name Walk\n",
+          "Player1.State.MoveDirection (1, 0, 0)\n", "Player1.Emissions 2\n",
+          "Player1.Emissions[0].EmissionType Grenade\n", "Player1.Emissions[1].ExplodeTick 455\n",
+          "Player1.Triggers[0].Type Dash\n", "Player1.Triggers[1].MoveAction None\n",
+          "Player1.ActiveHitboxes 1 0 0 1\n", "Player1.InputAxis2D (-0.25, 0.75)\n",
+          "Player1.Modifiers[0].Name Bleeding\n", "Player2.State.KnockBackFactor 1.5\n"}) {
+        EXPECT_NE(dump.find(line), std::string::npos) << line << dump;
+    }
+    GameState changed = back;
+    changed.Player1.Emissions[1].DeathTick = 511;
+    EXPECT_EQ(Simulation::HeadlessBattle::Differences(back, changed),
+              "Player1.Emissions[1].DeathTick 510  /  511\n");
+    EXPECT_EQ(Simulation::HeadlessBattle::Differences(back, back), "");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "simulation/states/State.h"
 #include "simulation/world/Arena.h"
 #include "simulation/world/Game.h"
+#include "tests/simulation/moves/MovesFixture.h"
 #include "tests/simulation/world/BattleFixture.h"
 
 using namespace Velmor;
@@ -45,11 +47,28 @@ void ArmAllVolumes(Player& attacker, const btVector3& target) {
     body.Hitbox2Collider.Transform.Position = target;
 }
 
-std::unique_ptr<Game> NewGame() {
-    return std::make_unique<Game>(*ShippedBattle());
-}
-
 }  // namespace
+
+// A restore finds a state object by its name: each name a fighter plays has one object of that
+// name, and a name it does not play has none.
+TEST(FighterStates, EveryStateNameHasItsOneObject) {
+    const auto battle = Testing::ShippedBattle();
+    Game game(*battle);
+    std::set<const State*> objects;
+    for (std::size_t i = 0; i < EnumCount<PlayerStateName>(); ++i) {
+        const auto name = static_cast<PlayerStateName>(i);
+        SCOPED_TRACE(EnumName(name));
+        const State* state = game.Player1->StateNamed(name);
+        if (name == PlayerStateName::OutOfStamina) {
+            EXPECT_EQ(state, nullptr);
+            continue;
+        }
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(state->Name, name);
+        EXPECT_TRUE(objects.insert(state).second);
+    }
+    EXPECT_EQ(game.Player1->StateNamed(static_cast<PlayerStateName>(200)), nullptr);
+}
 
 TEST(FighterInput, DashInputBecomesGrabOrDashTrigger) {
     struct Case {

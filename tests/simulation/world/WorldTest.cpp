@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "simulation/content/FileData.h"
+#include "simulation/contentfiles/FileData.h"
 #include "simulation/fighter/InputHolder.h"
 #include "simulation/fighter/Player.h"
 #include "simulation/states/State.h"
