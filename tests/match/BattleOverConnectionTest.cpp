@@ -27,8 +27,7 @@ TEST_P(BattleOverConnection, ExchangesInputsAndStatesForAWholeBattle) {
     Server::Options options;
     options.ToClient = GetParam().toClient;
     options.FromClient = GetParam().fromClient;
-    auto rival = Simulation::InputScript::Scripted(200);
-    options.Rival = [&rival](const Game&, std::int32_t tick) { return rival.Next(tick); };
+    options.Rival = Playing(Simulation::InputScript::Scripted(200));
     StartServer(options);
 
     const MatchRun run = Play(Simulation::InputScript::Random(31));

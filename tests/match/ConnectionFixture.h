@@ -19,6 +19,7 @@
 #include "simulation/synctest/InputScript.h"
 #include "tests/simulation/world/BattleFixture.h"
 #include "tests/support/LoopbackGameServer.h"
+#include "tests/support/SettableClock.h"
 
 namespace Velmor::Testing {
 
@@ -37,6 +38,11 @@ inline bool Eventually(const std::function<bool()>& condition,
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// The rival the server plays: the script lives in the server's options, as long as the server.
+inline Server::RivalInput Playing(Simulation::InputScript script) {
+    return [script](const Game&, std::int32_t tick) mutable { return script.Next(tick); };
 }
 
 // What the connection's callbacks saw, readable from the test's thread.
@@ -77,6 +83,8 @@ class ConnectionTest : public ::testing::Test {
 protected:
     static constexpr std::int32_t PlayerId = 17;
 
+    // The shared clock stays the test's until the connection and the server have stopped.
+    void UseSettableClock() { installedClock.emplace(clock); }
     void StartServer(Server::Options options = {}) {
         server = std::make_unique<Server>(*battle, std::move(options));
         events.Attach(connection, server->InitialState());
@@ -105,6 +113,8 @@ protected:
     MatchRun Play(Simulation::InputScript script,
                   std::int32_t lastTick = std::numeric_limits<std::int32_t>::max());
 
+    SettableClock clock;
+    std::optional<ScopedClock> installedClock;
     std::unique_ptr<BattleData> battle = ShippedBattle(10);
     std::unique_ptr<Server> server;
     ConnectionEvents events;

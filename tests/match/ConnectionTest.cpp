@@ -16,7 +16,6 @@
 #include "simulation/synctest/InputScript.h"
 #include "tests/match/ConnectionFixture.h"
 #include "tests/support/LogRecorder.h"
-#include "tests/support/SettableClock.h"
 
 using namespace Velmor;
 using namespace Velmor::Testing;
@@ -163,13 +162,11 @@ TEST_F(ConnectionTest, SeventyQueuedInputsGoOutOldestFiftyFirst) {
 // The server's states reach the main thread in order of arrival, stamped with the shared clock
 // at receipt; one that acknowledges nothing (no input packet seen yet) is queued all the same.
 TEST_F(ConnectionTest, StatesAreQueuedWithTheirReceiptTimeAndRivalInputs) {
-    SettableClock clock;
-    ScopedClock installed(clock);
+    UseSettableClock();
     Server::Options options;
     options.WaitForClientInputs = false;
     options.PingInterval = std::chrono::milliseconds(0);
-    auto rival = Simulation::InputScript::Scripted();
-    options.Rival = [&rival](const Game&, std::int32_t tick) { return rival.Next(tick); };
+    options.Rival = Playing(Simulation::InputScript::Scripted());
     StartServer(options);
     StartMatch();
     EXPECT_FALSE(connection.HasSnapshot());
@@ -193,8 +190,7 @@ TEST_F(ConnectionTest, StatesAreQueuedWithTheirReceiptTimeAndRivalInputs) {
 }
 
 TEST_F(ConnectionTest, TimesOutFifteenSecondsAfterTheLastDatagram) {
-    SettableClock clock;
-    ScopedClock installed(clock);
+    UseSettableClock();
     Server::Options options;
     options.Answer = false;
     StartServer(options);
