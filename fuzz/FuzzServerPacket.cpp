@@ -16,7 +16,7 @@
 namespace {
 
 using namespace Velmor;
-using Packet = Networking::ServerPacket<GameState, GameInput>;
+using Packet = Networking::ServerPacketVariant<GameState, GameInput>;
 
 std::vector<std::uint8_t> Write(const Packet& packet, std::size_t room) {
     std::vector<std::uint8_t> bytes(room);

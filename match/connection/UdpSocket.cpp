@@ -78,12 +78,16 @@ UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept {
     return *this;
 }
 
-UdpSocket UdpSocket::Connected(const IPEndPoint& peer) {
+UdpSocket UdpSocket::Open() {
     const int socketFd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (socketFd < 0) {
         Fail("socket");
     }
-    UdpSocket socket(socketFd);
+    return UdpSocket(socketFd);
+}
+
+UdpSocket UdpSocket::Connected(const IPEndPoint& peer) {
+    UdpSocket socket = Open();
     const sockaddr_in address = ToSockAddr(peer);
     if (::connect(socket.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         Fail("connect to " + peer.ToString());
@@ -92,11 +96,7 @@ UdpSocket UdpSocket::Connected(const IPEndPoint& peer) {
 }
 
 UdpSocket UdpSocket::Bound(const IPEndPoint& local) {
-    const int socketFd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (socketFd < 0) {
-        Fail("socket");
-    }
-    UdpSocket socket(socketFd);
+    UdpSocket socket = Open();
     const sockaddr_in address = ToSockAddr(local);
     if (::bind(socket.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         Fail("bind to " + local.ToString());

@@ -54,6 +54,7 @@ public:
 
 private:
     explicit UdpSocket(int fd);
+    static UdpSocket Open();
 
     int fd = -1;
     // The interrupt pipe: a byte written to wakeWrite makes wakeRead readable for good.

@@ -5,20 +5,12 @@
 
 namespace Velmor::Networking {
 
-void ClientConnectPacket::Serialize(Serialization::Serializer& serializer) const {
-    Header.Serialize(serializer);
+void ClientConnectPacket::WriteBody(Serialization::Serializer& serializer) const {
     serializer.AddString(PlayerSessionId);
 }
 
-void ClientConnectPacket::Deserialize(Serialization::Deserializer& deserializer) {
-    Header.Deserialize(deserializer, Kind);
+void ClientConnectPacket::ReadBody(Serialization::Deserializer& deserializer) {
     PlayerSessionId = deserializer.ReadString();
-}
-
-ClientConnectPacket ClientConnectPacket::FromDeserializer(Serialization::Deserializer& deserializer) {
-    ClientConnectPacket packet;
-    packet.Deserialize(deserializer);
-    return packet;
 }
 
 }  // namespace Velmor::Networking

@@ -5,22 +5,14 @@
 
 namespace Velmor::Networking {
 
-void ClientPingPacket::Serialize(Serialization::Serializer& serializer) const {
-    Header.Serialize(serializer);
+void ClientPingPacket::WriteBody(Serialization::Serializer& serializer) const {
     serializer.AddInt(Id);
     serializer.AddLong(Time);
 }
 
-void ClientPingPacket::Deserialize(Serialization::Deserializer& deserializer) {
-    Header.Deserialize(deserializer, Kind);
+void ClientPingPacket::ReadBody(Serialization::Deserializer& deserializer) {
     Id = deserializer.ReadInt();
     Time = deserializer.ReadLong();
-}
-
-ClientPingPacket ClientPingPacket::FromDeserializer(Serialization::Deserializer& deserializer) {
-    ClientPingPacket packet;
-    packet.Deserialize(deserializer);
-    return packet;
 }
 
 }  // namespace Velmor::Networking

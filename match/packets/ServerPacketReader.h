@@ -19,14 +19,14 @@
 namespace Velmor::Networking {
 
 template <typename SnapshotType, typename InputType>
-using ServerPacket =
+using ServerPacketVariant =
     std::variant<ServerConnectAckPacket, ServerReadyAckPacket, ServerGameStartPacket<SnapshotType>,
                  ServerPingPacket, ServerStatePacket<SnapshotType, InputType>>;
 
 // One datagram from the game server as the client takes it in: a packet, or why it is dropped.
 template <typename SnapshotType, typename InputType>
 struct ServerPacketRead {
-    std::optional<ServerPacket<SnapshotType, InputType>> Packet;
+    std::optional<ServerPacketVariant<SnapshotType, InputType>> Packet;
     std::string Error;
 };
 

@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"Truncated", BadDatagram::Truncated, "Dropped a game server datagram"},
                       BadCase{"Oversized", BadDatagram::Oversized, "larger than the receive buffer of 10240"},
                       BadCase{"UnknownKind", BadDatagram::UnknownKind, "unknown packet kind 9"},
-                      BadCase{"InputCountPastEnd", BadDatagram::InputCountPastEnd, "counts 255 inputs"},
+                      BadCase{"InputCountPastEnd", BadDatagram::InputCountPastEnd, "inputs: 255 counted"},
                       BadCase{"ProjectileCountPastEnd", BadDatagram::ProjectileCountPastEnd,
                               "State packet: read of"},
                       BadCase{"UnplayableState", BadDatagram::UnplayableState, "cannot be played"}),

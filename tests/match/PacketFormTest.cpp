@@ -316,7 +316,7 @@ TEST(PacketForm, TheClientTakesOnlySoundServerDatagrams) {
         {"state that cannot be played", unplayableBytes,
          "State packet with a state that cannot be played: Player2: Fighter holds a number that is not "
          "finite"},
-        {"inputs counted past the end", inputsPastEnd, "State packet: State packet counts 255 inputs"},
+        {"inputs counted past the end", inputsPastEnd, "State packet: State packet inputs: 255 counted"},
         {"game start with a state that cannot be played", startBytes,
          "GameStart packet with a state that cannot be played: Player1: Fighter rotation has no direction"},
         {"connect acknowledgement cut short", shortAck, "ConnectAck packet: "},
