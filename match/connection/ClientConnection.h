@@ -257,7 +257,7 @@ void ClientConnection<InputType, SnapshotType>::Send(const InputType& input) {
     if (waiting >= 0) {
         // Reusing the slot would lose that input and stop every later one from going out.
         ReportFailure("The game server has not acknowledged input message " + std::to_string(waiting) +
-                      " after " + std::to_string(WindowSize) + " newer ones; inputs are no longer sent");
+                      " after " + std::to_string(WindowSize) + " newer ones; new inputs are dropped");
     }
 }
 

@@ -68,6 +68,11 @@ TEST_P(BattleOverConnection, ExchangesInputsAndStatesForAWholeBattle) {
     EXPECT_GT(rivalInputs, 0u);
     // A state after every tick: most of them arrive, even over the lossy link.
     EXPECT_GT(run.Received.size(), 150u);
+    // Pings now and then, each answered with its own id.
+    EXPECT_FALSE(stats.Echoes.empty());
+    for (const auto& echo : stats.Echoes) {
+        EXPECT_TRUE(echo.Id >= 1 && echo.Id <= stats.PingsSent) << echo.Id;
+    }
 
     // The match driver says goodbye on every frame after the end; here a few times, as the link
     // may lose some.

@@ -224,6 +224,34 @@ TEST_F(ConnectionTest, TimesOutFifteenSecondsAfterTheLastDatagram) {
     }
 }
 
+// The server falls silent mid-match: the connection keeps its threads and its queue, and
+// HasTimedOut turns true 15 s after the last state.
+TEST_F(ConnectionTest, AServerThatFallsSilentMidMatchTimesOut) {
+    UseSettableClock();
+    Server::Options options;
+    options.WaitForClientInputs = false;
+    options.PingInterval = std::chrono::milliseconds(0);
+    StartServer(options);
+    StartMatch();
+    const std::int64_t lastState = events.StartTime + 17;
+    clock.Set(lastState);
+    ASSERT_TRUE(Eventually([&] { return connection.HasSnapshot(); }));
+    connection.GetSnapshot();
+
+    server->SetSilent(true);
+    // A second of the match passes without a word from the server.
+    clock.Set(lastState + 1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(connection.HasSnapshot());
+    EXPECT_EQ(Stats().WorldTick, 1);
+    clock.Set(lastState + 14999);
+    EXPECT_FALSE(connection.HasTimedOut());
+    clock.Set(lastState + 15000);
+    EXPECT_TRUE(connection.HasTimedOut());
+    EXPECT_EQ(events.Failed, 0);
+    EXPECT_EQ(connection.State(), ConnectionState::Connected);
+}
+
 TEST_F(ConnectionTest, DestroyEndsABlockedReceiveWithoutAWord) {
     Server::Options options;
     options.Answer = false;

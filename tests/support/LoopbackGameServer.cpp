@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <utility>
 
 #include "core/Log.h"
@@ -93,8 +94,13 @@ void LoopbackGameServer::Update(const std::function<void(Stats&)>& change) {
 }
 
 void LoopbackGameServer::Post(std::function<void()> command) {
-    std::lock_guard guard(lock);
+    std::unique_lock guard(lock);
     commands.push_back(std::move(command));
+    const std::int64_t ticket = ++commandsPosted;
+    // Done when it returns: what the test does next sees the server after the command.
+    if (!changed.wait_for(guard, std::chrono::seconds(10), [&] { return commandsDone >= ticket; })) {
+        throw std::runtime_error("The loopback game server did not carry out a command");
+    }
 }
 
 void LoopbackGameServer::SendPing() {
@@ -153,7 +159,10 @@ void LoopbackGameServer::Run() {
             }
             for (auto& command : due) {
                 command();
+                std::lock_guard guard(lock);
+                ++commandsDone;
             }
+            changed.notify_all();
             Pace();
             std::vector<Datagram> late;
             toClient.Due(FaultyLink::Clock::now(), late);
@@ -276,7 +285,6 @@ void LoopbackGameServer::HandleMessages(const InputPacket& packet) {
         packets.Add(packet.MessageCount, packet.Sequence);
     }
     std::vector<std::int32_t> numbers;
-    int duplicates = 0;
     for (std::size_t i = 0; i < packet.MessageCount; ++i) {
         const auto& message = packet.Messages[i];
         numbers.push_back(message.Sequence);
@@ -284,8 +292,6 @@ void LoopbackGameServer::HandleMessages(const InputPacket& packet) {
                            message.Sequence - messages.Current <= messages.BufferSize();
         if (fresh) {
             messages.Add(message, message.Sequence);
-        } else {
-            ++duplicates;
         }
     }
     int taken = 0;
@@ -298,7 +304,6 @@ void LoopbackGameServer::HandleMessages(const InputPacket& packet) {
         ++s.MessagePackets;
         s.PacketMessages.push_back(std::move(numbers));
         s.UniqueMessages += taken;
-        s.DuplicateMessages += duplicates;
     });
 }
 
@@ -406,7 +411,6 @@ void LoopbackGameServer::SendState() {
     packet.InputsCount = static_cast<std::uint8_t>(packet.Inputs.size());
     Emit(Write(packet));
     lastState = std::move(packet);
-    Update([](Stats& s) { ++s.StatesSent; });
     if (!options.BadDatagrams.empty() &&
         std::uniform_real_distribution<double>(0.0, 1.0)(random) < options.BadDatagramRate) {
         SendBadDatagram();

@@ -97,13 +97,11 @@ public:
         int PingsSent = 0;
         int Disconnects = 0;
         int MessagePackets = 0;
-        int StatesSent = 0;
         int BadDatagramsSent = 0;
         // Client datagrams the server could not read.
         int Unreadable = 0;
-        // Messages taken in order, and copies of ones already taken.
+        // Messages taken in order, each once however often it came.
         int UniqueMessages = 0;
-        int DuplicateMessages = 0;
         // Ticks that ran without the client's input.
         int MissedInputs = 0;
         std::int32_t WorldTick = 0;
@@ -138,7 +136,7 @@ public:
     bool WaitFor(const std::function<bool(const Stats&)>& done,
                  std::chrono::milliseconds bound = std::chrono::seconds(20)) const;
 
-    // From any thread; carried out by the server thread.
+    // From any thread; carried out by the server thread before they return.
     void SendPing();
     void SendConnectAck(std::int32_t gameId);
     void SetSilent(bool silent);
@@ -201,6 +199,8 @@ private:
     Stats stats;
     Record record;
     std::deque<std::function<void()>> commands;
+    std::int64_t commandsPosted = 0;
+    std::int64_t commandsDone = 0;
 
     std::thread thread;
 };
