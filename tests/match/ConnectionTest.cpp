@@ -150,6 +150,14 @@ TEST_F(ConnectionTest, SeventyQueuedInputsGoOutOldestFiftyFirst) {
         oldest[static_cast<std::size_t>(i)] = i;
     }
     EXPECT_EQ(stats.PacketMessages.front(), oldest);
+    // The 50 went out together, so one acknowledged packet acknowledged them all: from the first
+    // packet that carries a newer message on, none of them is sent again.
+    const auto newer = std::find_if(stats.PacketMessages.begin(), stats.PacketMessages.end(),
+                                    [](const auto& numbers) { return numbers.back() >= 50; });
+    ASSERT_NE(newer, stats.PacketMessages.end());
+    for (auto packet = newer; packet != stats.PacketMessages.end(); ++packet) {
+        EXPECT_GE(packet->front(), 50);
+    }
     EXPECT_TRUE(Eventually([&] { return connection.UnackedMessages() == 0; }));
     ASSERT_TRUE(server->WaitFor([](const Server::Stats& s) { return s.WorldTick >= 70; }));
     const auto record = server->WorldRecord();
