@@ -20,8 +20,10 @@ SocketError::SocketError(const std::string& what, int code)
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what) {
-    throw SocketError(what, errno);
+// Takes errno before anything else can change it, then names the call that failed.
+[[noreturn]] void Fail(const char* call, const IPEndPoint* peer = nullptr) {
+    const int code = errno;
+    throw SocketError(peer != nullptr ? std::string(call) + " " + peer->ToString() : std::string(call), code);
 }
 
 sockaddr_in ToSockAddr(const IPEndPoint& endPoint) {
@@ -90,7 +92,7 @@ UdpSocket UdpSocket::Connected(const IPEndPoint& peer) {
     UdpSocket socket = Open();
     const sockaddr_in address = ToSockAddr(peer);
     if (::connect(socket.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        Fail("connect to " + peer.ToString());
+        Fail("connect to", &peer);
     }
     return socket;
 }
@@ -99,7 +101,7 @@ UdpSocket UdpSocket::Bound(const IPEndPoint& local) {
     UdpSocket socket = Open();
     const sockaddr_in address = ToSockAddr(local);
     if (::bind(socket.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        Fail("bind to " + local.ToString());
+        Fail("bind to", &local);
     }
     return socket;
 }
@@ -126,7 +128,7 @@ void UdpSocket::SendTo(std::span<const std::uint8_t> datagram, const IPEndPoint&
     while (::sendto(fd, datagram.data(), datagram.size(), MSG_NOSIGNAL,
                     reinterpret_cast<const sockaddr*>(&address), sizeof address) < 0) {
         if (errno != EINTR) {
-            Fail("send to " + to.ToString());
+            Fail("send to", &to);
         }
     }
 }
