@@ -347,7 +347,7 @@ void LoopbackGameServer::StepWorld(std::int64_t now) {
         // The final state goes on, so the client sees the end and its last inputs are acknowledged.
         if (now >= nextFinalState) {
             nextFinalState = now + RepeatInterval;
-            SendState();
+            SendState(world->State());
         }
         return;
     }
@@ -390,18 +390,18 @@ void LoopbackGameServer::StepWorld(std::int64_t now) {
             stats.MissedInputs += input == clientInputs.end() ? 1 : 0;
         }
         changed.notify_all();
-        SendState();
+        SendState(state);
     }
 }
 
-void LoopbackGameServer::SendState() {
+void LoopbackGameServer::SendState(const GameState& state) {
     StatePacket packet;
     packet.GameId = options.GameId;
     packet.Sequence = stateSequence++;
     packet.Ack = packets.LastAcked;
     packet.AckBits = packets.AckBits();
     packet.LastMessageSequence = messages.Current;
-    packet.State = world->State();
+    packet.State = state;
     for (std::int32_t tick = world->LastTick + 1; tick <= world->LastTick + options.RivalInputsAhead;
          ++tick) {
         if (const auto rival = rivalInputs.find(tick); rival != rivalInputs.end()) {

@@ -151,7 +151,7 @@ private:
     void HandleMessages(const InputPacket& packet);
     void Pace();
     void StepWorld(std::int64_t now);
-    void SendState();
+    void SendState(const GameState& state);
     void SendBadDatagram();
     void SendGameStart();
     void Emit(Datagram datagram);
