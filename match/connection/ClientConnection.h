@@ -133,6 +133,9 @@ protected:
     // Every datagram goes out here; throws SocketError. A subclass that overrides it calls
     // Destroy in its own destructor, so the threads end before its part of the object goes.
     virtual void SendDatagram(std::span<const std::uint8_t> datagram) { client.Send(datagram); }
+    // Hands one state to the main thread, as if it had just arrived: the receive thread's way,
+    // and that of a connection that plays recorded states back. Safe from any thread.
+    void QueueState(StatePacket packet);
 
 private:
     void ReceiveThread();
@@ -531,6 +534,11 @@ void ClientConnection<InputType, SnapshotType>::Handle(StatePacket& packet) {
         ForEachAcknowledged(packet.Ack, packet.AckBits,
                             [this](std::int32_t n) { sentPacketsSequence.Ack(n); });
     }
+    QueueState(std::move(packet));
+}
+
+template <typename InputType, typename SnapshotType>
+void ClientConnection<InputType, SnapshotType>::QueueState(StatePacket packet) {
     std::lock_guard lock(queueLock);
     UnreadReceived.push_back(std::move(packet));
     unreadCount = UnreadReceived.size();

@@ -9,6 +9,31 @@ constexpr std::chrono::milliseconds MaxHold{30};
 }  // namespace
 
 void FaultyLink::Offer(Datagram datagram, Clock::time_point now, std::vector<Datagram>& out) {
+    Faults(std::move(datagram), now, leaving);
+    Travel(now, out);
+}
+
+void FaultyLink::Due(Clock::time_point now, std::vector<Datagram>& out) {
+    FaultsDue(now, leaving);
+    Travel(now, out);
+    while (!inTransit.empty() && inTransit.front().Due <= now) {
+        out.push_back(std::move(inTransit.front().Bytes));
+        inTransit.pop_front();
+    }
+}
+
+void FaultyLink::Travel(Clock::time_point now, std::vector<Datagram>& out) {
+    for (Datagram& datagram : leaving) {
+        if (faults.Latency.count() > 0) {
+            inTransit.push_back({now + faults.Latency, std::move(datagram)});
+        } else {
+            out.push_back(std::move(datagram));
+        }
+    }
+    leaving.clear();
+}
+
+void FaultyLink::Faults(Datagram datagram, Clock::time_point now, std::vector<Datagram>& out) {
     if (Roll(faults.Drop)) {
         return;
     }
@@ -32,7 +57,7 @@ void FaultyLink::Offer(Datagram datagram, Clock::time_point now, std::vector<Dat
     }
 }
 
-void FaultyLink::Due(Clock::time_point now, std::vector<Datagram>& out) {
+void FaultyLink::FaultsDue(Clock::time_point now, std::vector<Datagram>& out) {
     while (!delayed.empty() && delayed.front().Due <= now) {
         out.push_back(std::move(delayed.front().Bytes));
         delayed.pop_front();

@@ -17,6 +17,8 @@ struct DatagramFaults {
     double Reorder = 0.0;
     double Delay = 0.0;
     std::chrono::milliseconds DelayBy{40};
+    // How long every datagram is on its way, on top of the rest.
+    std::chrono::milliseconds Latency{0};
 };
 
 // One direction of a lossy network: datagrams offered to it come out dropped, doubled, late or
@@ -34,6 +36,11 @@ public:
     void Due(Clock::time_point now, std::vector<Datagram>& out);
 
 private:
+    // Sends what has come through the faults on its way, for the latency.
+    void Travel(Clock::time_point now, std::vector<Datagram>& out);
+    void Faults(Datagram datagram, Clock::time_point now, std::vector<Datagram>& out);
+    void FaultsDue(Clock::time_point now, std::vector<Datagram>& out);
+
     bool Roll(double rate) {
         return rate > 0.0 && std::uniform_real_distribution<double>(0.0, 1.0)(random) < rate;
     }
@@ -47,6 +54,9 @@ private:
     std::mt19937_64 random;
     std::deque<Delayed> delayed;
     std::optional<Delayed> held;
+    // In arrival order: every datagram travels as long.
+    std::deque<Delayed> inTransit;
+    std::vector<Datagram> leaving;
 };
 
 }  // namespace Velmor::Testing

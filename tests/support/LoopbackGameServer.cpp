@@ -53,7 +53,6 @@ LoopbackGameServer::Datagram LoopbackGameServer::Write(const Packet& packet) {
 LoopbackGameServer::LoopbackGameServer(const BattleData& battle, Options serverOptions)
     : options(std::move(serverOptions)),
       world(std::make_unique<Game>(battle)),
-      initialState(world->State()),
       socket(UdpSocket::Bound(IPEndPoint{IPEndPoint::Loopback, 0})),
       address(socket.LocalEndPoint()),
       toClient(options.ToClient, options.Seed),
@@ -61,6 +60,8 @@ LoopbackGameServer::LoopbackGameServer(const BattleData& battle, Options serverO
       random(options.Seed + 2),
       silent(!options.Answer),
       connectsToDrop(options.DropFirstConnects) {
+    world->LastTick = options.FirstTick - 1;
+    initialState = world->State();
     thread = std::thread([this] { Run(); });
 }
 
@@ -354,7 +355,8 @@ void LoopbackGameServer::StepWorld(std::int64_t now) {
     while (!world->Ended() && now >= TickDue(startTime, world->LastTick + 1)) {
         const std::int32_t tick = world->LastTick + 1;
         auto input = clientInputs.find(tick);
-        if (input == clientInputs.end() && options.WaitForClientInputs) {
+        const bool inputDue = tick >= options.FirstInputTick.value_or(options.FirstTick);
+        if (input == clientInputs.end() && options.WaitForClientInputs && inputDue) {
             const auto since = waitingSince.value_or(std::chrono::steady_clock::now());
             waitingSince = since;
             if (std::chrono::steady_clock::now() - since < options.MaxInputWait) {
@@ -387,7 +389,7 @@ void LoopbackGameServer::StepWorld(std::int64_t now) {
             record.States[tick] = state;
             stats.WorldTick = tick;
             stats.Ended = state.Ended;
-            stats.MissedInputs += input == clientInputs.end() ? 1 : 0;
+            stats.MissedInputs += input == clientInputs.end() && inputDue ? 1 : 0;
         }
         changed.notify_all();
         SendState(state);

@@ -67,8 +67,14 @@ public:
         RivalInput Rival;
         // Rival inputs after the state's tick that each state packet carries.
         std::int32_t RivalInputsAhead = 8;
+        // The first tick the world runs. The match driver runs tick 0 first, as its clock's tick
+        // counter starts at -1.
+        std::int32_t FirstTick = 1;
         // A tick waits for the client's input of it, up to MaxInputWait; else it runs without.
         bool WaitForClientInputs = true;
+        // Ticks before it run without waiting: the client sends nothing for them (the match
+        // driver's first input takes effect 4 ticks after the start). Before it, FirstTick.
+        std::optional<std::int32_t> FirstInputTick;
         std::chrono::milliseconds MaxInputWait{3000};
         // Shared-clock milliseconds from the first Ready to the start of the match.
         std::int64_t StartLead = 150;
@@ -102,7 +108,7 @@ public:
         int Unreadable = 0;
         // Messages taken in order, each once however often it came.
         int UniqueMessages = 0;
-        // Ticks that ran without the client's input.
+        // Ticks from the first input tick on that ran without the client's input.
         int MissedInputs = 0;
         std::int32_t WorldTick = 0;
         bool Ended = false;
