@@ -20,4 +20,13 @@ Networking::IPEndPoint EndPoint::ToIPEndPoint() const {
     return endPoint;
 }
 
+EndPoint EndPoint::From(const Networking::IPEndPoint& address) {
+    EndPoint endPoint;
+    for (std::size_t i = 0; i < address.Address.size(); ++i) {
+        endPoint.IPAddress |= static_cast<std::int64_t>(address.Address[i]) << (8 * i);
+    }
+    endPoint.Port = address.Port;
+    return endPoint;
+}
+
 }  // namespace Velmor

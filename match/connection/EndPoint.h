@@ -20,6 +20,8 @@ public:
     // The socket address; an address outside 32 bits or a port outside 0 to 65535 throws
     // std::invalid_argument.
     Networking::IPEndPoint ToIPEndPoint() const;
+    // The fields of a socket address (a parsed one, a server's own).
+    static EndPoint From(const Networking::IPEndPoint& address);
 };
 
 }  // namespace Velmor

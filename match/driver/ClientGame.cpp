@@ -224,10 +224,11 @@ void ClientGame::Next() {
     const std::int64_t now = gameTime->clock->time();
     const std::int32_t expected = gameTime->ExpectedTickAt(now);
     const bool recording = Recording();
-    std::optional<ReplaySnapshot> frame;
+    recordedFrame.reset();
     if (recording) {
-        frame = StartRecordedFrame(now, expected);
+        recordedFrame = StartRecordedFrame(now, expected);
     }
+    inputsTaken = 0;
 
     // The tick counter may have been moved back since (a clock jump, a jump in a replay): a
     // state between the two may be restored again.
@@ -238,7 +239,7 @@ void ClientGame::Next() {
         if (recording) {
             SnapshotWithInputs copy = packet;
             copy.ReceviedTime -= gameTime->startTime;
-            frame->NetworkSnapshots.push_back(std::move(copy));
+            recordedFrame->NetworkSnapshots.push_back(std::move(copy));
         }
         if (packet.Snapshot.Ended) {
             RecievedEndFromServer = true;
@@ -267,41 +268,48 @@ void ClientGame::Next() {
     }
 
     const std::int64_t loopStart = gameTime->clock->time();
-    for (std::int32_t ran = 0; expected - gameTime->CurrentTick >= 1; ++ran) {
+    while (expected - gameTime->CurrentTick >= 1) {
         gameTime->CurrentTick += 1;
-        IInputManager->ProcessInput();
-        GameInput input = IInputManager->GetInput(gameTime->CurrentTick);
-        if (recording) {
-            frame->LocalInputs.push_back(input);
-        }
-        const std::int32_t lag = IInputManager->InputLag();
-        // A source that cannot tell which tick a gesture belongs to returns it for every tick it
-        // is asked: catch-up ticks keep what is held, not what is done once.
-        if (ran > 0 && !IInputManager->Reliable()) {
-            input.ClearOneTimeActions();
-        }
-        input.Tick = input.Tick + InputLag - lag;
-        if (!ConnectionFailed) {
-            Connection->Send(input);
-        }
-        if (input.Present) {
-            StoreByTick(pendingInputs, input);
-        }
+        TakeLocalInput();
         Tick();
     }
 
     if (recording) {
-        frame->ExpectedTickOnEnd = gameTime->ExpectedTick();
-        frame->TickDuration = static_cast<float>(gameTime->clock->time() - loopStart) / 1000.0f;
+        recordedFrame->ExpectedTickOnEnd = gameTime->ExpectedTick();
+        recordedFrame->TickDuration = static_cast<float>(gameTime->clock->time() - loopStart) / 1000.0f;
         if (fakeState) {
-            frame->NetworkSnapshots.push_back(std::move(*fakeState));
+            recordedFrame->NetworkSnapshots.push_back(std::move(*fakeState));
             fakeState.reset();
         }
         if (Replay.BattleData == nullptr) {
             Replay.BattleData = battleData;
         }
         Replay.MyId = PlayerId;
-        Replay.List.push_back(std::move(*frame));
+        Replay.List.push_back(std::move(*recordedFrame));
+        recordedFrame.reset();
+    }
+}
+
+void ClientGame::TakeLocalInput() {
+    IInputManager->ProcessInput();
+    GameInput input = IInputManager->GetInput(gameTime->CurrentTick);
+    if (recordedFrame) {
+        recordedFrame->LocalInputs.push_back(input);
+    }
+    const std::int32_t lag = IInputManager->InputLag();
+    // A source that cannot tell which tick a gesture belongs to returns it for every tick it is
+    // asked: catch-up ticks keep what is held, not what is done once.
+    if (inputsTaken > 0 && !IInputManager->Reliable()) {
+        input.ClearOneTimeActions();
+    }
+    ++inputsTaken;
+    input.Tick = input.Tick + InputLag - lag;
+    if (!ConnectionFailed) {
+        Connection->Send(input);
+    }
+    // One for a tick a restored state already covers would never be looked up.
+    if (input.Present && input.Tick > newestRestoredTick) {
+        StoreByTick(pendingInputs, input);
     }
 }
 
@@ -328,7 +336,18 @@ void ClientGame::SyncState(SnapshotWithInputs& packet) {
     ++Counts.Rollbacks;
     std::erase_if(pendingInputs, [tick](const GameInput& input) { return input.Tick <= tick; });
     rivalInputs = std::move(packet.Inputs);
-    if (static_cast<std::int64_t>(old) - tick > MaxResimulatedTicks) {
+    const std::int64_t behind = static_cast<std::int64_t>(old) - tick;
+    if (behind < 0 && -behind <= MaxCatchUpTicks) {
+        // The server is ahead of this client: its state stands in for the ticks the client had
+        // yet to simulate, but what the player did in them still takes effect a few ticks on,
+        // which the server has yet to simulate.
+        for (std::int32_t t = old + 1; t <= tick; ++t) {
+            gameTime->CurrentTick = t;
+            TakeLocalInput();
+        }
+        return;
+    }
+    if (behind > MaxResimulatedTicks) {
         ++Counts.FarBehindStates;
         Log::Warning("Game Server: the state of tick " + std::to_string(tick) + " came at tick " +
                      std::to_string(old) + ", more than " + std::to_string(MaxResimulatedTicks) +

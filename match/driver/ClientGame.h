@@ -137,6 +137,8 @@ public:
     // From 3 s before the match start on, once the start has been handled.
     bool AboutToStart() const { return serverGameReady && gameTime->AboutToStart(); }
     bool Started() const { return serverGameReady && gameTime->HasStarted(); }
+    // The tick of the newest state restored; -1 before the first.
+    std::int32_t NewestRestoredTick() const { return newestRestoredTick; }
 
 private:
     struct HeldStart {
@@ -147,6 +149,8 @@ private:
     bool IsPlayer1() const;
     bool Recording() const { return ShouldSaveReplay && !PlayingReplay; }
     void Tick();
+    // Reads, stamps, sends and keeps the local input of the tick at the counter.
+    void TakeLocalInput();
     void SyncState(SnapshotWithInputs& packet);
     static GameInput InputForFrame(std::int32_t tick, const std::vector<GameInput>& list);
     void FailedConnection();
@@ -165,6 +169,9 @@ private:
     std::optional<HeldStart> heldStart;
     // No state older than this is restored: the pending inputs up to it are gone.
     std::int32_t newestRestoredTick = -1;
+    // This frame's record, while one is kept, and the local inputs it has read so far.
+    std::optional<ReplaySnapshot> recordedFrame;
+    std::int32_t inputsTaken = 0;
     Networking::RateLimitedLog refusedStates{LogLevel::Warning, std::chrono::milliseconds(1000)};
 };
 

@@ -146,6 +146,7 @@ TEST_F(DriverTest, RestoresAStateAndSimulatesThePredictedTicksAgain) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stateTick);
         StraightRun server(*battle, inputs);
+        connection->Sent.clear();
         Start();
         PlayTo(104);
         const GameState predicted = driver->game->State();
@@ -157,8 +158,11 @@ TEST_F(DriverTest, RestoresAStateAndSimulatesThePredictedTicksAgain) {
         EXPECT_EQ(driver->Counts.Rollbacks, 1);
         EXPECT_EQ(driver->Counts.ResimulatedTicks, c.resimulated);
         EXPECT_EQ(driver->game->State(), server.At(std::max(104, c.stateTick)));
-        // Inputs up to 108 were sent; those the state covers are gone.
-        EXPECT_EQ(TicksOf(driver->pendingInputs), Range(c.stateTick + 1, 108));
+        // Those the state covers are gone. The input of each tick the state passed over is read
+        // and sent all the same: it takes effect 4 ticks on, which the server has yet to run.
+        const std::int32_t reached = std::max(104, c.stateTick);
+        EXPECT_EQ(TicksOf(driver->pendingInputs), Range(c.stateTick + 1, reached + ClientGame::InputLag));
+        EXPECT_EQ(TicksOf(connection->Sent), Range(ClientGame::InputLag, reached + ClientGame::InputLag));
         EXPECT_EQ(TicksOf(driver->rivalInputs), Range(c.stateTick + 1, c.stateTick + 8));
     }
 }

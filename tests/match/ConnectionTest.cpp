@@ -41,6 +41,9 @@ TEST(EndPoint, GivesTheSocketAddressOfItsFields) {
     server.IPAddress = 0x0A01A8C0;  // 192.168.1.10, first octet lowest
     server.Port = 65535;
     EXPECT_EQ(server.ToIPEndPoint().ToString(), "192.168.1.10:65535");
+    const EndPoint back = EndPoint::From(server.ToIPEndPoint());
+    EXPECT_EQ(back.IPAddress, server.IPAddress);
+    EXPECT_EQ(back.Port, server.Port);
 
     for (auto [address, port] :
          {std::pair<std::int64_t, std::int32_t>{-1, 80}, {0x1'0000'0000, 80}, {1, -1}, {1, 65536}}) {
