@@ -144,7 +144,8 @@ TEST_P(OnlineBattle, PredictsTheServersStatesAndEndsOnItsEnd) {
     std::size_t compared = 0;
     for (const auto& [tick, state] : informed) {
         if (record.States.contains(tick)) {
-            ASSERT_EQ(state, record.States.at(tick)) << "tick " << tick;
+            // As the server sends it: a world restored from those bytes holds nothing more.
+            ASSERT_EQ(state.AsSent(), record.States.at(tick).AsSent()) << "tick " << tick;
             ++compared;
         }
     }
