@@ -3,18 +3,14 @@
 // 0.2 ms each on average (CPU time of the main thread).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
-#include <string>
 #include <vector>
 
+#include "bench/ShippedBattle.h"
 #include "engine/MainThreadQueue.h"
 #include "match/connection/EndPoint.h"
 #include "match/driver/ClientGame.h"
 #include "records/BattleData.h"
-#include "records/JsonNode.h"
-#include "simulation/content/FileData.h"
-#include "simulation/content/GameDataHolder.h"
 #include "simulation/synctest/InputScript.h"
 #include "simulation/world/Game.h"
 #include "tests/support/ScriptedConnection.h"
@@ -25,20 +21,6 @@
 using namespace Velmor;
 
 namespace {
-
-std::shared_ptr<const BattleData> Battle(std::int32_t seconds) {
-    const char* source = std::getenv("VELMOR_SOURCE_DIR");
-    const std::string root = std::string(source != nullptr ? source : ".") + "/Assets/Multiplayer/Resources/";
-    static const auto content = std::make_shared<const GameDataHolder>(FileData::ReadData(root));
-    const auto document = JsonNode::Parse(FileData::ReadText(root + "Battle.json"));
-    auto battle = std::make_shared<BattleData>();
-    RecordFill::Fill(*battle, JsonNode(*document)["result"]);
-    battle->GameDataHolder = content;
-    battle->LengthInSeconds = seconds;
-    battle->UserData1->Id = 1;
-    battle->UserData2->Id = 2;
-    return battle;
-}
 
 std::int64_t TickStart(std::int32_t tick) {
     return (static_cast<std::int64_t>(tick) * 1000 + 59) / 60;
@@ -56,7 +38,7 @@ void DriverFrameRestoringEightTicksBack(benchmark::State& state) {
     auto connection = std::make_shared<Testing::ScriptedConnection>();
     driver.Connection = connection;
     driver.ConnectionFailed = false;
-    const auto battle = Battle(60);
+    const std::shared_ptr<const BattleData> battle = Bench::ShippedBattle(60);
     driver.Setup(battle);
     const std::int64_t start = clock.time();
     driver.ServerGameReady(start, Game(*battle).State());
@@ -90,7 +72,7 @@ BENCHMARK(DriverFrameRestoringEightTicksBack)->Unit(benchmark::kMicrosecond);
 // A 10-second battle against the loopback game server over real UDP at 20 % loss each way, in
 // real time: the time reported is the driver's mean CPU time in one frame.
 void OnlineBattleFrameAtTwentyPercentLoss(benchmark::State& state) {
-    const auto battle = Battle(10);
+    const std::shared_ptr<const BattleData> battle = Bench::ShippedBattle(10);
     Tools::FighterSpec random;
     Tools::MatchLink link;
     link.Loss = 0.2;

@@ -3,17 +3,13 @@
 // battle under 25 ms.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
-#include <string>
 #include <vector>
 
+#include "bench/ShippedBattle.h"
 #include "core/serialization/Deserializer.h"
 #include "core/serialization/Serializer.h"
 #include "records/BattleData.h"
-#include "records/JsonNode.h"
-#include "simulation/content/FileData.h"
-#include "simulation/content/GameDataHolder.h"
 #include "simulation/synctest/HeadlessBattle.h"
 #include "simulation/synctest/InputScript.h"
 #include "simulation/world/Game.h"
@@ -23,25 +19,11 @@ using namespace Velmor::Simulation;
 
 namespace {
 
-std::unique_ptr<BattleData> Battle() {
-    const char* source = std::getenv("VELMOR_SOURCE_DIR");
-    const std::string root = std::string(source != nullptr ? source : ".") + "/Assets/Multiplayer/Resources/";
-    static const auto content = std::make_shared<const GameDataHolder>(FileData::ReadData(root));
-    const auto document = JsonNode::Parse(FileData::ReadText(root + "Battle.json"));
-    auto battle = std::make_unique<BattleData>();
-    RecordFill::Fill(*battle, JsonNode(*document)["result"]);
-    battle->GameDataHolder = content;
-    battle->LengthInSeconds = 60;
-    battle->UserData1->Id = 1;
-    battle->UserData2->Id = 2;
-    return battle;
-}
-
 // A world 600 ticks into a random battle, with its inputs going on from there.
 struct MidBattle {
     static constexpr std::int32_t StartTick = 600;
 
-    std::unique_ptr<BattleData> battle = Battle();
+    std::unique_ptr<BattleData> battle = Bench::ShippedBattle();
     Game game{*battle};
     InputScript p1 = InputScript::Random(11);
     InputScript p2 = InputScript::Random(12);
@@ -119,7 +101,7 @@ void RestoreAndEightTicks(benchmark::State& state) {
 BENCHMARK(RestoreAndEightTicks)->Unit(benchmark::kMicrosecond);
 
 void WholeBattle(benchmark::State& state) {
-    const auto battle = Battle();
+    const auto battle = Bench::ShippedBattle();
     for (auto _ : state) {
         HeadlessBattle run(*battle, InputScript::Random(5), InputScript::Random(6));
         benchmark::DoNotOptimize(run.Run(3600));
