@@ -318,8 +318,7 @@ TEST(PacketForm, TheClientTakesOnlySoundServerDatagrams) {
          "finite"},
         {"inputs counted past the end", inputsPastEnd, "State packet: State packet inputs: 255 counted"},
         {"game start with a state that cannot be played", startBytes,
-         "GameStart packet with a state that cannot be played: Player1: Fighter rotation is not of unit "
-         "length"},
+         "GameStart packet with a state that cannot be played: Player1: Fighter rotation is not of unit length"},
         {"connect acknowledgement cut short", shortAck, "ConnectAck packet: "},
         {"bytes after a whole packet", withTrailer, ""},
     };
