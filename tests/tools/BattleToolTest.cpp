@@ -138,7 +138,7 @@ TEST(BattleTool, PlaysThroughTheMatchDriver) {
         Battle("--online --loss 0.2 --reorder 0.1 --latency 20 --seconds 2 --resources " + ShippedContent());
     EXPECT_EQ(online.Exit, 0) << online.Output;
     for (const char* line :
-         {"loss 20%, reorder 10%, latency 20 ms each way", "Ended by the server at tick 120",
+         {"Link each way: loss 20%, reorder 10%, latency 20 ms", "Ended by the server at tick 120",
           "Rollbacks: ", "Re-simulated ticks: ", "of them unlike the server's",
           "Final state (tick 120): equal to the server's"}) {
         EXPECT_NE(online.Output.find(line), std::string::npos) << line << "\n" << online.Output;

@@ -180,11 +180,9 @@ int RunMatch(const std::string& mode, const std::shared_ptr<const BattleData>& b
         return report.Ended ? 0 : 1;
     }
     if (mode == "online") {
-        std::printf(
-            "Online battle against the loopback game server over UDP: loss %g%%, reorder %g%%, latency %lld "
-            "ms "
-            "each way\n",
-            link.Loss * 100.0, link.Reorder * 100.0, static_cast<long long>(link.Latency.count()));
+        std::printf("Online battle against the loopback game server over UDP\n");
+        std::printf("Link each way: loss %g%%, reorder %g%%, latency %lld ms\n", link.Loss * 100.0,
+                    link.Reorder * 100.0, static_cast<long long>(link.Latency.count()));
     } else {
         std::printf("Battle against the game server at %s\n", server->ToString().c_str());
     }
@@ -369,12 +367,7 @@ int main(int argc, char** argv) {
         const auto scriptSeed = static_cast<std::uint64_t>(seed);
         HeadlessBattle run(*battle, MakeScript(p1, scriptSeed * 2 + 1, 0),
                            MakeScript(p2, scriptSeed * 2 + 2, 37));
-        const Simulation::BattleResult result = run.Run(maxTicks);
-        std::printf("Winner: %s\n", result.Winner == 0 ? "none" : result.Winner == 1 ? "Player1" : "Player2");
-        std::printf("Ticks: %d\n", result.Ticks);
-        std::printf("Health: %g / %g\n", static_cast<double>(result.Health1),
-                    static_cast<double>(result.Health2));
-        std::printf("Hash: %016llx\n", static_cast<unsigned long long>(result.Hash));
+        PrintResult(run.Run(maxTicks));
         if (check) {
             Simulation::SyncTestOptions options;
             options.MaxTicks = maxTicks;
