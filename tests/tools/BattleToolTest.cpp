@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "match/driver/ClientGame.h"
+#include "tests/support/LoopbackGameServer.h"
 #include "tests/support/ShippedContent.h"
 
 namespace {
@@ -96,6 +98,88 @@ TEST(BattleTool, RefusesContentTheValidatorRejectsWithItsReasons) {
         }
     }
     std::filesystem::remove_all(scratch);
+}
+
+// The first line that starts with `start`.
+std::string Line(const std::string& output, const std::string& start) {
+    const std::size_t at = output.find("\n" + start);
+    return at == std::string::npos ? std::string()
+                                   : output.substr(at + 1, output.find('\n', at + 1) - at - 1);
+}
+
+TEST(BattleTool, RefusesMatchOptionsThatDoNotGoTogether) {
+    const struct {
+        const char* arguments;
+        const char* named;
+    } cases[] = {
+        {"--local --p2 random", "--p2"},
+        {"--local --p1 bot:tavine:0", "--p1"},
+        {"--online --p2 dummy", "--p2"},
+        {"--loss 0.2", "--loss"},
+        {"--online --loss 1.5", "--loss"},
+        {"--online --latency -1", "--latency"},
+        {"--local --online", "--online"},
+        {"--local --synctest", "--synctest"},
+        {"--online --battles 3", "--battles"},
+        {"--server 127.0.0.1:7777", "--session"},
+        {"--server 127.0.0.1:70000 --session s", "--server"},
+        {"--server no-such-host.invalid:7777 --session s", "--server"},
+        {"--server 127.0.0.1 --session s", "--server"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ToolRun run =
+            Battle(std::string(c.arguments) + " --seconds 1 --resources " + Velmor::Testing::ShippedRoot());
+        EXPECT_NE(run.Exit, 0) << run.Output;
+        EXPECT_NE(run.Output.find(c.named), std::string::npos) << run.Output;
+        EXPECT_EQ(run.Output.find("Winner"), std::string::npos) << run.Output;
+    }
+}
+
+// Through the match driver: a local battle against the battle's own bot, and an online one over
+// loopback UDP at 20 % loss that ends on the server's end with the client's predictions its states.
+TEST(BattleTool, PlaysThroughTheMatchDriver) {
+    const ToolRun local = Battle("--local --seconds 2 --resources " + Velmor::Testing::ShippedRoot());
+    EXPECT_EQ(local.Exit, 0) << local.Output;
+    EXPECT_NE(local.Output.find("Local battle against the bot tavine (difficulty 0.3)"), std::string::npos)
+        << local.Output;
+    EXPECT_NE(local.Output.find("Ticks: 120"), std::string::npos) << local.Output;
+    EXPECT_EQ(
+        Line(Battle("--local --seconds 2 --resources " + Velmor::Testing::ShippedRoot()).Output, "Hash: "),
+        Line(local.Output, "Hash: "))
+        << "a local battle plays the same every time";
+
+    const ToolRun online = Battle("--online --loss 0.2 --reorder 0.1 --latency 20 --seconds 2 --resources " +
+                                  Velmor::Testing::ShippedRoot());
+    EXPECT_EQ(online.Exit, 0) << online.Output;
+    for (const char* line :
+         {"Link each way: loss 20%, reorder 10%, latency 20 ms", "Ended by the server at tick 120",
+          "Rollbacks: ", "Re-simulated ticks: ", "of them unlike the server's",
+          "Final state (tick 120): equal to the server's"}) {
+        EXPECT_NE(online.Output.find(line), std::string::npos) << line << "\n" << online.Output;
+    }
+}
+
+// Any server that speaks the protocol: here the loopback game server in this process, and the
+// tool in another, as a user runs it against a server of their own.
+TEST(BattleTool, PlaysAgainstAGameServerOutsideTheProcess) {
+    Velmor::Testing::LoopbackGameServer::Options options;
+    options.FirstTick = 0;
+    options.FirstInputTick = Velmor::Gameplay::ClientGame::InputLag;
+    const auto battle = Velmor::Testing::ShippedBattle(2);
+    Velmor::Testing::LoopbackGameServer server(*battle, options);
+    const ToolRun run =
+        Battle("--server " + server.Address().ToString() +
+               " --session player-session-7 --seconds 2 --resources " + Velmor::Testing::ShippedRoot());
+    EXPECT_EQ(run.Exit, 0) << run.Output;
+    EXPECT_NE(run.Output.find("Battle against the game server at " + server.Address().ToString()),
+              std::string::npos)
+        << run.Output;
+    EXPECT_NE(run.Output.find("Ended by the server at tick 120"), std::string::npos) << run.Output;
+    const auto stats = server.CurrentStats();
+    ASSERT_FALSE(stats.SessionIds.empty());
+    EXPECT_EQ(stats.SessionIds.front(), "player-session-7");
+    EXPECT_GT(stats.Disconnects, 0);
 }
 
 }  // namespace

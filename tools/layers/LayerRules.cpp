@@ -85,7 +85,11 @@ const std::vector<LayerRule>& LayerRules::Project() {
         {"lobby/", App, false},
         {"social/", Lobby, false},
         {"tools/", Everything, false},
-        {"bench/", Join({Everything, {"tests/support/"}}), false},
+        // The battle tool plays online against the loopback game server, the stand-in for the
+        // game server the tests use, in its own process.
+        {"tools/battle/", Join({Everything, {"tests/support/"}}), false},
+        // The match driver's frames are measured as the battle tool plays its matches.
+        {"bench/", Join({Everything, {"tests/support/", "tools/battle/"}}), false},
         {"fuzz/", Join({Everything, {"tests/support/"}}), false},
         {"tests/support/", Everything, false},
         TestsOf("core", Core),
@@ -104,7 +108,7 @@ const std::vector<LayerRule>& LayerRules::Project() {
         TestsOf("app", App, true),
         TestsOf("lobby", Lobby, true),
         TestsOf("social", Social, true),
-        TestsOf("tools", Join({Everything, {"tools/"}})),
+        TestsOf("tools", Join({Everything, {"tools/", "tools/battle/"}})),
     };
     return rules;
 }
