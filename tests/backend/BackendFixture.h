@@ -15,6 +15,8 @@
 
 #include "backend/AppServices.h"
 #include "backend/SaveManager.h"
+#include "backend/ServerEnvironment.h"
+#include "backend/StubServerEnvironment.h"
 #include "core/runtime/LocalConfig.h"
 #include "engine/HeadlessRunner.h"
 #include "engine/Logger.h"
@@ -88,6 +90,8 @@ protected:
 
     static void ResetStatics() {
         SaveManager::ResetForTests();
+        ServerEnvironment::ResetForTests();
+        StubServerEnvironment::SetServiceFactory(nullptr);
         LocalConfig::ResetForTests();
         AppServices::Reset();
         RecordServices::Reset();
@@ -97,6 +101,7 @@ protected:
     void Restart() {
         runner.reset();
         SaveManager::ResetForTests();
+        ServerEnvironment::ResetForTests();
         StartEngine();
     }
 
