@@ -19,23 +19,14 @@ bool NamesSecret(std::string key) {
     return key.find("token") != std::string::npos || key.find("signature") != std::string::npos;
 }
 
-// Replaces every value under a key that names a token or a signature; false when the document is
-// nested too deep to be shown.
-bool HideSecrets(nlohmann::json& value, int depth) {
+// Copies of a document are made only within this depth: copying recurses.
+bool WithinDepth(const nlohmann::json& value, int depth) {
     if (depth > JsonNode::MaxDepth) {
         return false;
     }
-    if (value.is_object()) {
-        for (auto& [key, item] : value.items()) {
-            if (NamesSecret(key)) {
-                item = "<hidden>";
-            } else if (!HideSecrets(item, depth + 1)) {
-                return false;
-            }
-        }
-    } else if (value.is_array()) {
-        for (auto& item : value) {
-            if (!HideSecrets(item, depth + 1)) {
+    if (value.is_structured()) {
+        for (const auto& item : value) {
+            if (!WithinDepth(item, depth + 1)) {
                 return false;
             }
         }
@@ -43,23 +34,35 @@ bool HideSecrets(nlohmann::json& value, int depth) {
     return true;
 }
 
+// Replaces every value under a key that names a token or a signature.
+void HideSecrets(nlohmann::json& value) {
+    if (value.is_object()) {
+        for (auto& [key, item] : value.items()) {
+            if (NamesSecret(key)) {
+                item = "<hidden>";
+            } else {
+                HideSecrets(item);
+            }
+        }
+    } else if (value.is_array()) {
+        for (auto& item : value) {
+            HideSecrets(item);
+        }
+    }
+}
+
 void LogBody(const nlohmann::json* document, std::size_t bodyBytes) {
     if (document == nullptr) {
         Engine::Logger::Log("Reply body: " + std::to_string(bodyBytes) + " bytes, not JSON");
         return;
     }
-    nlohmann::json shown = *document;
-    if (!HideSecrets(shown, 0)) {
+    if (!WithinDepth(*document, 0)) {
         Engine::Logger::Log("Reply body: " + std::to_string(bodyBytes) + " bytes, nested too deep to show");
         return;
     }
+    nlohmann::json shown = *document;
+    HideSecrets(shown);
     Engine::Logger::Log(shown.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-}
-
-// What a reply's "my_data" holds of the player; patches use it once it has been read whole, so a
-// damaged one changes nothing.
-std::shared_ptr<MyData> ReadPlayer(const JsonNode& node) {
-    return SharedFromJson<MyData>(node);
 }
 
 // Scores, leaderboard rows and clan: what every reply carrying "my_data" updates.
@@ -96,7 +99,8 @@ void ReportToCrashReporting(long status) {
 
 }  // namespace
 
-// The "my_data" of a reply, read once for every patch.
+// The "my_data" of a reply, read once for every patch and read whole before any, so a damaged one
+// changes nothing.
 struct ReplyEnvelope::SentPlayer {
     bool Present = false;
     std::shared_ptr<MyData> Record;
@@ -110,7 +114,7 @@ struct ReplyEnvelope::SentPlayer {
         }
         sent.Present = true;
         try {
-            sent.Record = ReadPlayer(node);
+            sent.Record = SharedFromJson<MyData>(node);
         } catch (const std::exception& error) {
             sent.Error = std::string("my_data: ") + error.what();
         }

@@ -56,7 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     static constexpr long statuses[] = {0, 200, 201, 204, 400, 401, 403, 404, 406, 500};
     Engine::WebResponse reply;
-    reply.Status = statuses[data[0] % std::size(statuses)];
+    reply.Status = statuses[(data[0] & 0x7F) % std::size(statuses)];
+    // The top bit shows the bodies as the debug switch does.
+    ReplyEnvelope::DebugResponses = (data[0] & 0x80) != 0;
     reply.NoReply = reply.Status == 0;
     reply.ErrorStatus = reply.Status >= 400;
     reply.Url = "https://fuzz.test/path";

@@ -64,250 +64,121 @@ TEST_F(ResponseTest, ReplyTable) {
         std::string name;
         long status;
         std::string body;
-        bool success;
-        bool auth;
-        bool version;
-        bool network;
-        std::optional<std::string> result;  // env of Result
-        std::vector<std::string> results;   // envs of Results, in order
-        bool list;                          // Results present
-        std::string code;
-        std::string versionMessage;
-        std::string logLine;      // "" when none
-        std::string crashReport;  // "" when none
+        // The flags set ("" for a success), and the records read: Result's, or Results' in order.
+        std::string flags = "";
+        std::vector<std::string> records = {};
+        bool list = false;
+        std::string code = "";
+        std::string versionMessage = "";
+        std::string logLine = "";
+        std::string crashReport = "";
     };
     const std::string at = std::string("[") + Url + "] ";
     const std::vector<Case> cases{
-        {"result object",
-         200,
-         R"({"result":{"env":"a"}})",
-         true,
-         false,
-         false,
-         false,
-         "a",
-         {},
-         false,
-         "",
-         "",
-         "",
-         ""},
-        {"result array",
-         200,
-         R"({"result":[{"env":"a"},{"env":"b"}]})",
-         true,
-         false,
-         false,
-         false,
-         std::nullopt,
-         {"a", "b"},
-         true,
-         "",
-         "",
-         "",
-         ""},
-        {"bare object", 200, R"({"env":"a"})", true, false, false, false, "a", {}, false, "", "", "", ""},
-        {"bare array",
-         200,
-         R"([{"env":"a"},{"env":"b"}])",
-         true,
-         false,
-         false,
-         false,
-         std::nullopt,
-         {"a", "b"},
-         true,
-         "",
-         "",
-         "",
-         ""},
-        {"empty array",
-         200,
-         R"({"result":[]})",
-         true,
-         false,
-         false,
-         false,
-         std::nullopt,
-         {},
-         true,
-         "",
-         "",
-         "",
-         ""},
-        {"result null reads the root",
-         200,
-         R"({"result":null,"env":"root"})",
-         true,
-         false,
-         false,
-         false,
-         "root",
-         {},
-         false,
-         "",
-         "",
-         "",
-         ""},
-        {"403 with a code",
-         403,
-         R"({"result":{"code":"bad_token","message":"Token refused"}})",
-         false,
-         true,
-         false,
-         false,
-         std::nullopt,
-         {},
-         false,
-         "bad_token",
-         "",
-         at + "403 Token refused",
-         ""},
-        {"406 with an error",
-         406,
-         R"({"error":"Update the app"})",
-         false,
-         false,
-         true,
-         false,
-         std::nullopt,
-         {},
-         false,
-         "",
-         "Update the app",
-         at + "406 Update the app",
-         ""},
-        {"406 with a code",
-         406,
-         R"({"result":{"code":"old","message":"Too old"}})",
-         false,
-         false,
-         true,
-         false,
-         std::nullopt,
-         {},
-         false,
-         "old",
-         "Too old",
-         at + "406 Too old",
-         ""},
-        {"401",
-         401,
-         R"({"error":"Who are you"})",
-         false,
-         false,
-         false,
-         false,
-         std::nullopt,
-         {},
-         false,
-         "",
-         "",
-         at + "401 Who are you",
-         ""},
-        {"500 empty",
-         500,
-         "",
-         false,
-         false,
-         false,
-         false,
-         std::nullopt,
-         {},
-         false,
-         "",
-         "",
-         at + "500",
-         "Response code 500"},
-        {"no reply", 0, "", false, false, false, true, std::nullopt, {}, false, "", "", at + "0", ""},
-        {"200 not JSON",
-         200,
-         "<html>busy</html>",
-         false,
-         false,
-         false,
-         false,
-         std::nullopt,
-         {},
-         false,
-         "",
-         "",
-         at + "200 reply unreadable: reply is not JSON",
-         "Response code 200"},
-        {"200 empty",
-         200,
-         "",
-         false,
-         false,
-         false,
-         false,
-         std::nullopt,
-         {},
-         false,
-         "",
-         "",
-         at + "200 reply unreadable: reply is not JSON",
-         "Response code 200"},
-        {"200 result is a number",
-         200,
-         R"({"result":5})",
-         false,
-         false,
-         false,
-         false,
-         std::nullopt,
-         {},
-         false,
-         "",
-         "",
-         at + "200 reply unreadable: result: a record must be a JSON object",
-         "Response code 200"},
-        {"200 array holding a number",
-         200,
-         R"([{"env":"a"},3])",
-         false,
-         false,
-         false,
-         false,
-         std::nullopt,
-         {},
-         false,
-         "",
-         "",
-         at + "200 reply unreadable: [1]: a record must be a JSON object",
-         "Response code 200"},
+        {.name = "result object", .status = 200, .body = R"({"result":{"env":"a"}})", .records = {"a"}},
+        {.name = "result array",
+         .status = 200,
+         .body = R"({"result":[{"env":"a"},{"env":"b"}]})",
+         .records = {"a", "b"},
+         .list = true},
+        {.name = "bare object", .status = 200, .body = R"({"env":"a"})", .records = {"a"}},
+        {.name = "bare array",
+         .status = 200,
+         .body = R"([{"env":"a"},{"env":"b"}])",
+         .records = {"a", "b"},
+         .list = true},
+        {.name = "empty list", .status = 200, .body = R"({"result":[]})", .list = true},
+        {.name = "result null reads the root",
+         .status = 200,
+         .body = R"({"result":null,"env":"root"})",
+         .records = {"root"}},
+        {.name = "403 with a code",
+         .status = 403,
+         .body = R"({"result":{"code":"bad_token","message":"Token refused"}})",
+         .flags = "http auth",
+         .code = "bad_token",
+         .logLine = at + "403 Token refused"},
+        {.name = "406 with an error",
+         .status = 406,
+         .body = R"({"error":"Update the app"})",
+         .flags = "http version",
+         .versionMessage = "Update the app",
+         .logLine = at + "406 Update the app"},
+        {.name = "406 with a code",
+         .status = 406,
+         .body = R"({"result":{"code":"old","message":"Too old"}})",
+         .flags = "http version",
+         .code = "old",
+         .versionMessage = "Too old",
+         .logLine = at + "406 Too old"},
+        {.name = "401",
+         .status = 401,
+         .body = R"({"error":"Who are you"})",
+         .flags = "http",
+         .logLine = at + "401 Who are you"},
+        {.name = "500 empty",
+         .status = 500,
+         .body = "",
+         .flags = "http",
+         .logLine = at + "500",
+         .crashReport = "Response code 500"},
+        {.name = "no reply", .status = 0, .body = "", .flags = "network", .logLine = at + "0"},
+        {.name = "200 not JSON",
+         .status = 200,
+         .body = "<html>busy</html>",
+         .flags = "http",
+         .logLine = at + "200 reply unreadable: reply is not JSON",
+         .crashReport = "Response code 200"},
+        {.name = "200 empty",
+         .status = 200,
+         .body = "",
+         .flags = "http",
+         .logLine = at + "200 reply unreadable: reply is not JSON",
+         .crashReport = "Response code 200"},
+        {.name = "200 result is a number",
+         .status = 200,
+         .body = R"({"result":5})",
+         .flags = "http",
+         .logLine = at + "200 reply unreadable: result: a record must be a JSON object",
+         .crashReport = "Response code 200"},
+        {.name = "200 list holding a number",
+         .status = 200,
+         .body = R"([{"env":"a"},3])",
+         .flags = "http",
+         .logLine = at + "200 reply unreadable: [1]: a record must be a JSON object",
+         .crashReport = "Response code 200"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         log.clear();
         crashReports->reports.clear();
         const Response<ConfigData> response(Reply(c.status, c.body));
-        EXPECT_EQ(response.Success(), c.success);
-        EXPECT_EQ(response.HttpError, !c.success && !c.network);
-        EXPECT_EQ(response.AuthError, c.auth);
-        EXPECT_EQ(response.VersionError, c.version);
-        EXPECT_EQ(response.NetworkError, c.network);
-        if (c.result) {
-            ASSERT_NE(response.Result, nullptr);
-            EXPECT_EQ(response.Result->Env, c.result);
-        } else {
-            EXPECT_EQ(response.Result, nullptr);
-        }
-        ASSERT_EQ(response.Results.has_value(), c.list);
-        if (c.list) {
-            std::vector<std::string> envs;
-            for (const auto& record : *response.Results) {
-                envs.push_back(record->Env.value_or(""));
+        std::string flags;
+        for (const auto& [set, name] : {std::pair{response.NetworkError, "network"},
+                                        {response.HttpError, "http"},
+                                        {response.AuthError, "auth"},
+                                        {response.VersionError, "version"}}) {
+            if (set) {
+                flags += flags.empty() ? name : std::string(" ") + name;
             }
-            EXPECT_EQ(envs, c.results);
         }
+        EXPECT_EQ(flags, c.flags);
+        EXPECT_EQ(response.Success(), c.flags.empty());
+        std::vector<std::string> records;
+        if (response.Result) {
+            records.push_back(response.Result->Env.value_or(""));
+        }
+        for (const auto& record : response.Results.value_or(std::vector<std::shared_ptr<ConfigData>>())) {
+            records.push_back(record->Env.value_or(""));
+        }
+        EXPECT_EQ(records, c.records);
+        EXPECT_EQ(response.Results.has_value(), c.list);
         EXPECT_EQ(response.HttpErrorCode, c.code);
         EXPECT_EQ(response.VersionErrorMessage, c.versionMessage);
-        const auto errors = Lines(Engine::LogType::Error);
         if (c.logLine.empty()) {
-            EXPECT_THAT(errors, IsEmpty());
+            EXPECT_THAT(Lines(Engine::LogType::Error), IsEmpty());
         } else {
-            EXPECT_THAT(errors, ElementsAre(c.logLine));
+            EXPECT_THAT(Lines(Engine::LogType::Error), ElementsAre(c.logLine));
         }
         if (c.crashReport.empty()) {
             EXPECT_THAT(crashReports->reports, IsEmpty());

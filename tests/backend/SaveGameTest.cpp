@@ -351,54 +351,53 @@ TEST_F(SaveGameTest, ClearSaveGameStartsOverThoughTheBackupStays) {
     EXPECT_EQ(LoadedTip(), 0);
 }
 
-// The files are replaced only once both new copies are whole on the disk.
-TEST_F(SaveGameTest, FailedWriteLeavesBothFilesAsTheyWereAndRaisesOnSaveError) {
-    const std::vector<std::pair<std::string, std::function<std::filesystem::path()>>> blocked{
-        {"main copy", [this] { return MainFile().string() + ".tmp"; }},
-        {"backup copy", [this] { return BackupFile().string() + ".tmp"; }},
+// A save that fails leaves both files as they were, is reported once and hands nothing to the cloud;
+// the files are replaced only once both new copies are whole.
+TEST_F(SaveGameTest, FailedSaveLeavesBothFilesAsTheyWereAndRaisesOnSaveError) {
+    struct Fault {
+        std::string name;
+        std::string logged;
+        std::function<void()> make;
+        std::function<void()> clear;
+    };
+    // A folder where a temporary copy goes cannot be opened for writing, whoever runs the test.
+    const auto block = [](const std::filesystem::path& path) {
+        std::filesystem::create_directories(path / "x");
+    };
+    const std::vector<Fault> faults{
+        {"main copy cannot be written", "Saving the game failed",
+         [&] { block(MainFile().string() + ".tmp"); },
+         [this] { std::filesystem::remove_all(MainFile().string() + ".tmp"); }},
+        {"backup copy cannot be written", "Saving the game failed",
+         [&] { block(BackupFile().string() + ".tmp"); },
+         [this] { std::filesystem::remove_all(BackupFile().string() + ".tmp"); }},
+        {"game does not fit the buffer", "does not fit",
+         [] { SaveManager::Current().FirebaseToken = std::string(SaveManager::SaveBufferSize, 'x'); },
+         [] { SaveManager::Current().FirebaseToken.reset(); }},
     };
     CountSaveErrors();
     SaveMarked(7);
     const auto main = ReadBytes(MainFile());
     const auto backup = ReadBytes(BackupFile());
-    for (const auto& [name, path] : blocked) {
-        SCOPED_TRACE(name);
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.name);
         saveErrors = 0;
         log.clear();
         gameServices->saves.clear();
-        // A folder where the temporary copy goes cannot be opened for writing, whoever runs the test.
-        std::filesystem::create_directories(path() / "inside");
+        fault.make();
         SaveManager::Current().CurrentTip = 8;
         SaveManager::Save(true);
         EXPECT_EQ(saveErrors, 1);
-        EXPECT_THAT(Lines(Engine::LogType::Error), ElementsAre(HasSubstr("Saving the game failed")));
+        EXPECT_THAT(Lines(Engine::LogType::Error), ElementsAre(HasSubstr(fault.logged)));
         EXPECT_EQ(ReadBytes(MainFile()), main);
         EXPECT_EQ(ReadBytes(BackupFile()), backup);
         EXPECT_THAT(gameServices->saves, IsEmpty());
-        std::filesystem::remove_all(path());
+        fault.clear();
         EXPECT_FALSE(std::filesystem::exists(MainFile().string() + ".tmp"));
         EXPECT_FALSE(std::filesystem::exists(BackupFile().string() + ".tmp"));
     }
     SaveManager::Save(false);
     EXPECT_EQ(LoadedTip(), 8);
-}
-
-TEST_F(SaveGameTest, SaveThatDoesNotFitTheBufferTouchesNoFile) {
-    CountSaveErrors();
-    SaveMarked(7);
-    const auto main = ReadBytes(MainFile());
-    SaveManager::Current().FirebaseToken = std::string(SaveManager::SaveBufferSize, 'x');
-    SaveManager::Save(true);
-    EXPECT_EQ(saveErrors, 1);
-    EXPECT_THAT(Lines(Engine::LogType::Error), ElementsAre(HasSubstr("does not fit")));
-    EXPECT_EQ(ReadBytes(MainFile()), main);
-    EXPECT_EQ(ReadBytes(BackupFile()), main);
-    EXPECT_THAT(gameServices->saves, IsEmpty());
-
-    SaveManager::Current().FirebaseToken.reset();
-    SaveManager::Current().CurrentTip = 9;
-    SaveManager::Save(false);
-    EXPECT_EQ(LoadedTip(), 9);
 }
 
 TEST_F(SaveGameTest, RecordThatCannotBeWrittenReachesTheCallerBeforeAnyFile) {
