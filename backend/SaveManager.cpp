@@ -187,16 +187,16 @@ void SaveManager::Save(bool remoteSave) {
     }
     // Nothing of an earlier, longer save (an old token) stays behind the block.
     std::fill(state.saveBuffer.begin() + writer.Size(), state.saveBuffer.end(), std::uint8_t{0});
-    if (!SaveLocal(state.saveBuffer)) {
-        return;
-    }
+    // A complete save goes to the cloud even when the disk refused it: the cloud copy then keeps the
+    // progress, and the longer play time wins it back on a later start.
+    SaveLocal(state.saveBuffer);
     IGameServices& services = AppServices::GameServices();
     if (remoteSave && services.Initialized()) {
         services.Save(state.saveBuffer, SaveGamePath().string(), game.PlayTime);
     }
 }
 
-bool SaveManager::SaveLocal(std::span<const std::uint8_t> buffer) {
+void SaveManager::SaveLocal(std::span<const std::uint8_t> buffer) {
     const std::filesystem::path& main = SaveGamePath();
     const std::filesystem::path backup = SaveGamePathBackup();
     const auto mainTemporary = WithSuffix(main, ".tmp");
@@ -208,7 +208,7 @@ bool SaveManager::SaveLocal(std::span<const std::uint8_t> buffer) {
         std::filesystem::remove(mainTemporary, ignored);
         std::filesystem::remove(backupTemporary, ignored);
         SaveFailed(error);
-        return false;
+        return;
     }
     std::error_code code;
     std::filesystem::rename(mainTemporary, main, code);
@@ -216,15 +216,14 @@ bool SaveManager::SaveLocal(std::span<const std::uint8_t> buffer) {
         std::filesystem::remove(mainTemporary, ignored);
         std::filesystem::remove(backupTemporary, ignored);
         SaveFailed(main.string() + ": " + code.message());
-        return false;
+        return;
     }
     std::filesystem::rename(backupTemporary, backup, code);
     if (code) {
         std::filesystem::remove(backupTemporary, ignored);
         SaveFailed(backup.string() + ": " + code.message());
-        return false;
+        return;
     }
-    return true;
 }
 
 std::unique_ptr<SaveGame> SaveManager::LoadLocal() {

@@ -28,7 +28,8 @@ public:
     static void SetCurrent(std::unique_ptr<SaveGame> saveGame);
     // Writes the file and the backup; with remoteSave, also hands the buffer to the game service's
     // cloud save. A failed write is logged and raises OnSaveError with both files left as they were;
-    // a record that cannot be written throws to the caller, before any file is touched.
+    // a game that does not fit the buffer does too, before any file is touched and without the cloud
+    // hand-off. A record that cannot be written throws to the caller, before any file is touched.
     static void Save(bool remoteSave);
     // Deletes the save file (the backup stays) and forgets the current save game: the next use
     // starts from the defaults.
@@ -45,7 +46,7 @@ public:
 
 private:
     static std::unique_ptr<SaveGame> LoadLocal();
-    static bool SaveLocal(std::span<const std::uint8_t> buffer);
+    static void SaveLocal(std::span<const std::uint8_t> buffer);
 };
 
 }  // namespace Velmor

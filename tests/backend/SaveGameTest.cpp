@@ -351,12 +351,14 @@ TEST_F(SaveGameTest, ClearSaveGameStartsOverThoughTheBackupStays) {
     EXPECT_EQ(LoadedTip(), 0);
 }
 
-// A save that fails leaves both files as they were, is reported once and hands nothing to the cloud;
-// the files are replaced only once both new copies are whole.
+// A save that fails leaves both files as they were and is reported once; the files are replaced only
+// once both new copies are whole.
 TEST_F(SaveGameTest, FailedSaveLeavesBothFilesAsTheyWereAndRaisesOnSaveError) {
     struct Fault {
         std::string name;
         std::string logged;
+        // A complete save still reaches the cloud when the disk refuses it.
+        bool handedToTheCloud;
         std::function<void()> make;
         std::function<void()> clear;
     };
@@ -365,13 +367,13 @@ TEST_F(SaveGameTest, FailedSaveLeavesBothFilesAsTheyWereAndRaisesOnSaveError) {
         std::filesystem::create_directories(path / "x");
     };
     const std::vector<Fault> faults{
-        {"main copy cannot be written", "Saving the game failed",
+        {"main copy cannot be written", "Saving the game failed", true,
          [&] { block(MainFile().string() + ".tmp"); },
          [this] { std::filesystem::remove_all(MainFile().string() + ".tmp"); }},
-        {"backup copy cannot be written", "Saving the game failed",
+        {"backup copy cannot be written", "Saving the game failed", true,
          [&] { block(BackupFile().string() + ".tmp"); },
          [this] { std::filesystem::remove_all(BackupFile().string() + ".tmp"); }},
-        {"game does not fit the buffer", "does not fit",
+        {"game does not fit the buffer", "does not fit", false,
          [] { SaveManager::Current().FirebaseToken = std::string(SaveManager::SaveBufferSize, 'x'); },
          [] { SaveManager::Current().FirebaseToken.reset(); }},
     };
@@ -391,7 +393,7 @@ TEST_F(SaveGameTest, FailedSaveLeavesBothFilesAsTheyWereAndRaisesOnSaveError) {
         EXPECT_THAT(Lines(Engine::LogType::Error), ElementsAre(HasSubstr(fault.logged)));
         EXPECT_EQ(ReadBytes(MainFile()), main);
         EXPECT_EQ(ReadBytes(BackupFile()), backup);
-        EXPECT_THAT(gameServices->saves, IsEmpty());
+        EXPECT_EQ(gameServices->saves.size(), fault.handedToTheCloud ? 1u : 0u);
         fault.clear();
         EXPECT_FALSE(std::filesystem::exists(MainFile().string() + ".tmp"));
         EXPECT_FALSE(std::filesystem::exists(BackupFile().string() + ".tmp"));
