@@ -302,6 +302,15 @@ TEST_F(ResponseTest, MyDataWithoutAPlayerRecordIsPassedOver) {
     EXPECT_NE(response.Result, nullptr);
 }
 
+// Until the app installs its own, crash reports go to the platform's reporter under the player's id.
+TEST_F(ResponseTest, CrashReportsReachThePlatformReporterForThePlayer) {
+    AppServices::SetCrashReporting(nullptr);
+    InstallPlayer();
+    const Response<ConfigData> response(Reply(500, ""));
+    EXPECT_THAT(Lines(Engine::LogType::Log),
+                ElementsAre("Crash report (non-fatal, user 5): Response code 500"));
+}
+
 TEST_F(ResponseTest, NoTokenReachesALogLine) {
     InstallPlayer();
     ReplyEnvelope::DebugResponses = true;

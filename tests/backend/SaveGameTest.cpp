@@ -16,6 +16,7 @@ namespace Velmor::Testing {
 namespace {
 
 using Achievements::AchievementType;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -446,6 +447,13 @@ TEST_F(SaveGameTest, CloudHandOffOnlyWithRemoteSaveAndAnInitializedService) {
     gameServices->initialized = false;
     SaveManager::Save(true);
     EXPECT_EQ(gameServices->saves.size(), 1u);
+}
+
+TEST_F(SaveGameTest, UntilTheAppHasItsOwnTheCloudCopyGoesToThePlatformStandIn) {
+    AppServices::SetGameServices(nullptr);
+    SaveManager::Current().PlayTime = 2;
+    SaveManager::Save(true);
+    EXPECT_THAT(Lines(Engine::LogType::Log), Contains(HasSubstr("Cloud save: 409600 bytes, played 2")));
 }
 
 TEST_F(SaveGameTest, SettingCurrentSavesWithoutTheCloudHandOff) {
