@@ -1,23 +1,15 @@
 #include "backend/Response.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include <nlohmann/json.hpp>
 
 #include "backend/AppServices.h"
+#include "backend/SecretNames.h"
 #include "engine/Logger.h"
 #include "records/MyData.h"
 #include "records/RecordError.h"
 
 namespace Velmor {
 namespace {
-
-bool NamesSecret(std::string key) {
-    std::transform(key.begin(), key.end(), key.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return key.find("token") != std::string::npos || key.find("signature") != std::string::npos;
-}
 
 // Copies of a document are made only within this depth: copying recurses.
 bool WithinDepth(const nlohmann::json& value, int depth) {
