@@ -36,4 +36,7 @@ if(VELMOR_TESTS)
   find_library(HTTPLIB_LIBRARY cpp-httplib REQUIRED)
   add_library(httplib::httplib INTERFACE IMPORTED)
   target_link_libraries(httplib::httplib INTERFACE ${HTTPLIB_LIBRARY} Threads::Threads)
+  # The features Debian's library was built with: its header lays out its types by them.
+  target_compile_definitions(httplib::httplib INTERFACE
+    CPPHTTPLIB_OPENSSL_SUPPORT CPPHTTPLIB_ZLIB_SUPPORT CPPHTTPLIB_BROTLI_SUPPORT)
 endif()
