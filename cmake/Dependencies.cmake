@@ -26,9 +26,14 @@ endif()
 find_package(fmt REQUIRED)
 find_package(spdlog REQUIRED)
 find_package(CURL REQUIRED)
+# Back end: the HMAC-SHA1 request signature.
+find_package(OpenSSL REQUIRED)
 if(VELMOR_TESTS)
   # Debian builds cpp-httplib as a shared library; its header alone does not link.
   find_library(HTTPLIB_LIBRARY cpp-httplib REQUIRED)
   add_library(httplib::httplib INTERFACE IMPORTED)
   target_link_libraries(httplib::httplib INTERFACE ${HTTPLIB_LIBRARY} Threads::Threads)
+  # The features Debian's library was built with: its header lays out its types by them.
+  target_compile_definitions(httplib::httplib INTERFACE
+    CPPHTTPLIB_OPENSSL_SUPPORT CPPHTTPLIB_ZLIB_SUPPORT CPPHTTPLIB_BROTLI_SUPPORT)
 endif()
