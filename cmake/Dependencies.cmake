@@ -35,3 +35,8 @@ if(VELMOR_TESTS)
   add_library(httplib::httplib INTERFACE IMPORTED)
   target_link_libraries(httplib::httplib INTERFACE ${HTTPLIB_LIBRARY} Threads::Threads)
 endif()
+
+# Local back end: SQLite through SQLiteCpp; the sqlite3 program builds the shipped database from SQL.
+find_package(SQLite3 REQUIRED)
+find_package(SQLiteCpp REQUIRED)
+find_program(SQLITE3_PROGRAM sqlite3 REQUIRED)
