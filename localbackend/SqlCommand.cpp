@@ -65,13 +65,13 @@ SqlValue ColumnValue(const SQLite::Column& column) {
 
 }  // namespace
 
-SqlCommand::SqlCommand(SQLite::Database& connection, bool logStatements, Observer observer)
-    : connection(connection), logStatements(logStatements), observer(std::move(observer)) {}
+SqlCommand::SqlCommand(SQLite::Database& connection, bool logStatements)
+    : connection(connection), logStatements(logStatements) {}
 
 SqlCommand::~SqlCommand() = default;
 
 SqlCommand::Prepared& SqlCommand::Prepare(std::string_view sql) {
-    auto found = statements.find(std::string(sql));
+    auto found = statements.find(sql);
     if (found == statements.end()) {
         std::string text(sql);
         auto prepared = std::make_unique<Prepared>(connection, text);
@@ -96,6 +96,7 @@ SqlRows SqlCommand::Run(std::string_view sql, std::initializer_list<SqlParameter
             observer(statement.getExpandedSQL());
         }
         const int columns = statement.getColumnCount();
+        values.reserve(static_cast<std::size_t>(columns) * 4);
         while (statement.executeStep()) {
             if (!keepRows) {
                 continue;

@@ -26,7 +26,7 @@ public:
     // Sees every statement as it runs, with its values written in (benchmarks replay them bare).
     using Observer = std::function<void(const std::string& expandedSql)>;
 
-    SqlCommand(SQLite::Database& connection, bool logStatements, Observer observer = {});
+    explicit SqlCommand(SQLite::Database& connection, bool logStatements = false);
     SqlCommand(const SqlCommand&) = delete;
     SqlCommand& operator=(const SqlCommand&) = delete;
     ~SqlCommand();
@@ -37,15 +37,24 @@ public:
     // The row id of the last insert on this connection.
     std::int64_t LastInsertRowId() const;
 
+    // Whether each statement's text goes to the log (never its values).
+    void SetLogStatements(bool log) { logStatements = log; }
+    void SetObserver(Observer statementObserver) { observer = std::move(statementObserver); }
+
 private:
     struct Prepared;
     Prepared& Prepare(std::string_view sql);
     SqlRows Run(std::string_view sql, std::initializer_list<SqlParameter> parameters, bool keepRows);
 
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+
     SQLite::Database& connection;
     bool logStatements;
     Observer observer;
-    std::unordered_map<std::string, std::unique_ptr<Prepared>> statements;
+    std::unordered_map<std::string, std::unique_ptr<Prepared>, TextHash, std::equal_to<>> statements;
 };
 
 }  // namespace Velmor

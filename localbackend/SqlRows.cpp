@@ -54,6 +54,12 @@ SqlRows::Iterator SqlRows::end() const {
 }
 
 int SqlRow::IndexOf(std::string_view column) const {
+    // The loaders name columns as the schema writes them; other cases are the rare way.
+    for (std::size_t i = 0; i < columns->size(); ++i) {
+        if ((*columns)[i] == column) {
+            return static_cast<int>(i);
+        }
+    }
     for (std::size_t i = 0; i < columns->size(); ++i) {
         if (SameName((*columns)[i], column)) {
             return static_cast<int>(i);

@@ -124,6 +124,7 @@ Engine::Task StubDataService::WakeUp(std::string newHost) {
 
 Engine::Task StubDataService::SQLiteInit() {
     usable = false;
+    connection.reset();
     try {
         usable = IsDBCreated(sqlDBLocation) || CopyShippedDatabase();
     } catch (const std::exception& error) {
@@ -214,7 +215,12 @@ bool StubDataService::RunInTransaction(std::string_view operation,
         if (!usable) {
             throw NoDatabase(unusableWhy);
         }
-        LocalSession own(sqlDBLocation, {DebugRequests, observer, random.get()});
+        if (!connection) {
+            connection = std::make_unique<LocalConnection>(sqlDBLocation, *random);
+        }
+        connection->Command().SetLogStatements(DebugRequests);
+        connection->Command().SetObserver(observer);
+        LocalSession own(*connection);
         session = &own;
         const struct Leave {
             LocalSession*& running;
@@ -239,7 +245,7 @@ bool StubDataService::RunInTransaction(std::string_view operation,
         why = error.what();
     }
     if (done) {
-        // Kept, and the connection is closed: now the player record and the save game follow.
+        // Kept: now the player record and the save game follow.
         for (const auto& action : kept) {
             try {
                 action();
@@ -251,6 +257,9 @@ bool StubDataService::RunInTransaction(std::string_view operation,
     }
     if (outer != nullptr) {
         outer->Spoil(std::string(operation) + ": " + why);
+    } else {
+        // The next operation starts on a new connection, whatever state this one was left in.
+        connection.reset();
     }
     Engine::Logger::Error(std::string(operation) + " failed and kept nothing: " + why);
     failure.HttpError = true;

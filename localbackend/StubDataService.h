@@ -17,6 +17,7 @@
 
 namespace Velmor {
 
+class LocalConnection;
 class LocalRandom;
 class LocalSession;
 
@@ -24,9 +25,9 @@ class LocalSession;
 // authority for the player's gold, gems, score, parts, chests, shop and battles against generated
 // opponents.
 //
-// Every operation that touches the database is one transaction on its own connection, opened and
-// closed within one resumption of its task on the main thread. A failing statement rolls the whole
-// operation back and answers with an error reply (HttpError, HttpErrorCode naming the failure)
+// Every operation that touches the database is one transaction, begun and ended within one
+// resumption of its task on the main thread, on the connection the service keeps. A failing statement rolls
+// the whole operation back and answers with an error reply (HttpError, HttpErrorCode naming the failure)
 // instead of not answering; what the operation would have installed or saved (the player record,
 // the save game) waits for the commit. An operation started while another runs (one task awaiting
 // another) joins its transaction: a failure of either keeps nothing of both.
@@ -178,6 +179,8 @@ private:
     bool usable = false;
     // Why there is no usable database, for the log of each refused operation.
     std::string unusableWhy = "the local back end has not woken up";
+    // Opened by the first operation after WakeUp and kept.
+    std::unique_ptr<LocalConnection> connection;
     LocalSession* session = nullptr;
     // Local time of the reload's last save-game write; the first reload of a run writes.
     DateTime lastSaveGame;

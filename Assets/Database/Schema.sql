@@ -29,6 +29,8 @@ CREATE TABLE users (
     social_id TEXT DEFAULT NULL
 );
 CREATE INDEX users_by_token ON users (token);
+-- A new user replaces the rows of its token, spaces around it left out.
+CREATE INDEX users_by_trimmed_token ON users (trim(token));
 CREATE INDEX users_by_score ON users (score);
 
 CREATE TABLE mechs (
