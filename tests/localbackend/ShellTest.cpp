@@ -198,6 +198,16 @@ TEST_F(ShellTest, RemoteRegistrationIsRefusedAtTheCall) {
     }
 }
 
+TEST_F(ShellTest, TheStubEnvironmentServesTheLocalBackEnd) {
+    StubDataService::Install();
+    ServerEnvironment& stub = *ServerEnvironment::Environments().at(ServerEnvironment::Name::Stub);
+    auto* local = dynamic_cast<StubDataService*>(&stub.Service());
+    ASSERT_NE(local, nullptr);
+    ASSERT_TRUE(Run(stub.WakeUp()));
+    EXPECT_EQ(local->DatabaseLocation(), DatabasePath().string());
+    EXPECT_TRUE(local->HasUsableDatabase());
+}
+
 TEST(DataRecordExtensionsTest, HasColumnIgnoresCase) {
     SQLite::Database db(":memory:", SQLite::OPEN_READWRITE);
     SqlCommand command(db, false);
