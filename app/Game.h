@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/ConcurrentEvent.h"
 #include "app/RemoteState.h"
 #include "backend/AppServices.h"
 #include "records/RecordServices.h"
@@ -19,7 +20,7 @@ namespace Velmor::App {
 // the back end's current player (AppServices) and the records' current account (RecordServices).
 class Game : public ICurrentPlayer, public ICurrentAccount {
 public:
-    using MyDataChangedAction = std::function<void()>;
+    using MyDataChangedAction = ConcurrentEvent::Handler;
 
     // Components that switch themselves off in low-quality mode read it.
     static constexpr bool IsLow = true;
@@ -31,10 +32,9 @@ public:
     void SetMyData(std::shared_ptr<Velmor::MyData> record) override;
     std::shared_ptr<const Velmor::MyData> Current() const override { return myData; }
 
-    // OnMyDataChanged: handlers may be added and removed from any thread; a handler added while the
-    // event is raised hears the next raise. Raised on the main thread.
-    static int AddMyDataChanged(MyDataChangedAction handler);
-    static void RemoveMyDataChanged(int id);
+    // Raised on the main thread whenever the record is replaced; handlers may come and go from any
+    // thread.
+    static inline ConcurrentEvent OnMyDataChanged;
 
     // Opens the in-game debug panel once, when the build or the player pref allows it (its options
     // come with the developer tools).
@@ -45,12 +45,7 @@ public:
     std::int32_t gameId = -1;
     App::RemoteState RemoteState = App::RemoteState::None;
 
-    // Drops every handler of OnMyDataChanged.
-    static void ResetForTests();
-
 private:
-    static void RaiseMyDataChanged();
-
     std::shared_ptr<Velmor::MyData> myData;
 };
 

@@ -22,10 +22,10 @@ protected:
         std::filesystem::remove_all(root);
         runner = std::make_unique<Engine::HeadlessRunner>(
             Engine::HostOptions{root / "Assets", root / "Data", nullptr});
-        Game::ResetForTests();
+        Game::OnMyDataChanged.Clear();
     }
     ~GameTest() override {
-        Game::ResetForTests();
+        Game::OnMyDataChanged.Clear();
         runner.reset();
         std::filesystem::remove_all(root);
     }
@@ -72,7 +72,7 @@ TEST_F(GameTest, TheRecordsDebugFlagOpensThePanelOnceAndFollowsIntoThePrefs) {
 
 TEST_F(GameTest, EveryReplacementRaisesTheEvent) {
     std::vector<std::shared_ptr<MyData>> seen;
-    const int id = Game::AddMyDataChanged([&] { seen.push_back(game.MyData()); });
+    const int id = Game::OnMyDataChanged.Add([&] { seen.push_back(game.MyData()); });
     const auto record = Record(false);
     game.SetMyData(record);
     game.SetMyData(record);
@@ -80,7 +80,7 @@ TEST_F(GameTest, EveryReplacementRaisesTheEvent) {
     game.SetMyData(other);
     EXPECT_EQ(seen, (std::vector<std::shared_ptr<MyData>>{record, record, other}));
 
-    Game::RemoveMyDataChanged(id);
+    Game::OnMyDataChanged.Remove(id);
     game.SetMyData(record);
     EXPECT_EQ(seen.size(), 3u);
     // The app's current account is the same record.
@@ -89,15 +89,15 @@ TEST_F(GameTest, EveryReplacementRaisesTheEvent) {
 
 TEST_F(GameTest, HandlersComeAndGoFromOtherThreadsWhileTheRecordIsReplaced) {
     std::atomic<int> main{0};
-    Game::AddMyDataChanged([&] { ++main; });
+    Game::OnMyDataChanged.Add([&] { ++main; });
     std::atomic<bool> stop{false};
     std::atomic<int> raisedOnThreads{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&] {
             while (!stop) {
-                const int id = Game::AddMyDataChanged([&] { ++raisedOnThreads; });
-                Game::RemoveMyDataChanged(id);
+                const int id = Game::OnMyDataChanged.Add([&] { ++raisedOnThreads; });
+                Game::OnMyDataChanged.Remove(id);
             }
         });
     }
