@@ -69,9 +69,9 @@ StubDataService::NewUser StubDataService::CreateUser(SqlCommand& command, const 
     command.Execute("DELETE FROM users WHERE trim(token) = trim(@token)", {{"@token", token}});
     command.Execute(
         "INSERT INTO users (token, name, bot_name, score, gems, gold, debug, play_time, is_in_tutorial, "
-        "created_at, "
-        "updated_at, bot_difficulty) VALUES (@token, @userName, @userBotName, @score, @gems, @gold, 0, 0, "
-        "@isInTutorial, @createdAt, @updatedAt, @botDifficulty)",
+        "created_at, updated_at, bot_difficulty) "
+        "VALUES (@token, @userName, @userBotName, @score, @gems, @gold, 0, 0, @isInTutorial, @createdAt, "
+        "@updatedAt, @botDifficulty)",
         {{"@token", token},
          {"@userName", name},
          {"@userBotName", botName},
@@ -85,9 +85,8 @@ StubDataService::NewUser StubDataService::CreateUser(SqlCommand& command, const 
     NewUser user;
     user.UserId = RowId(command.LastInsertRowId());
     command.Execute(
-        "INSERT INTO mechs (user_id, name, level, points, hit_points, created_at, updated_at) VALUES "
-        "(@userId, "
-        "'Mech', @level, @points, @hitPoints, @createdAt, @updatedAt)",
+        "INSERT INTO mechs (user_id, name, level, points, hit_points, created_at, updated_at) "
+        "VALUES (@userId, 'Mech', @level, @points, @hitPoints, @createdAt, @updatedAt)",
         {{"@userId", user.UserId},
          {"@level", mechLevel},
          {"@points", mechPoints},
