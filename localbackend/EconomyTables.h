@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "records/RecordEnums.h"
+#include "records/RecordServices.h"
 
 namespace Velmor {
 
@@ -37,6 +38,14 @@ public:
                                                                       std::int32_t userRank);
     // Callers test GoldRanges for the kind first; a kind without ranges is std::out_of_range.
     static IntRange GoldRange(ChestKind chestKind, std::int32_t userRank);
+};
+
+// The card counts the records read (the player's donation limits), from the local back end's table.
+class EconomyCardCounts : public ICardCountTable {
+public:
+    std::int32_t CardCount(ChestKind kind, std::int32_t rank) const override {
+        return EconomyTables::CardCount(kind, rank);
+    }
 };
 
 }  // namespace Velmor

@@ -16,9 +16,11 @@
 #include "engine/Host.h"
 #include "engine/Logger.h"
 #include "engine/Time.h"
+#include "localbackend/EconomyTables.h"
 #include "localbackend/LocalRandom.h"
 #include "localbackend/LocalSession.h"
 #include "localbackend/StubDataLoader.h"
+#include "records/RecordServices.h"
 
 namespace Velmor {
 namespace {
@@ -114,6 +116,7 @@ StubDataService::~StubDataService() = default;
 
 void StubDataService::Install() {
     StubServerEnvironment::SetServiceFactory([] { return std::make_unique<StubDataService>(); });
+    RecordServices::SetCardCounts(std::make_shared<EconomyCardCounts>());
 }
 
 Engine::Task StubDataService::WakeUp(std::string newHost) {

@@ -62,7 +62,8 @@ public:
     explicit StubDataService(Options options);
     ~StubDataService() override;
 
-    // Makes the Stub environment serve this back end.
+    // Makes the Stub environment serve this back end, and the records count a chest's cards by its
+    // tables.
     static void Install();
 
     // Keeps the host (the database's path), then makes sure a usable database is there, copying the

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "backend/SaveManager.h"
+#include "localbackend/EconomyTables.h"
 #include "localbackend/ExtendDateTime.h"
 #include "localbackend/SqlCommand.h"
 #include "tests/localbackend/LocalBackendFixture.h"
@@ -206,6 +207,7 @@ TEST_F(ShellTest, TheStubEnvironmentServesTheLocalBackEnd) {
     ASSERT_TRUE(Run(stub.WakeUp()));
     EXPECT_EQ(local->DatabaseLocation(), DatabasePath().string());
     EXPECT_TRUE(local->HasUsableDatabase());
+    EXPECT_NE(dynamic_cast<const EconomyCardCounts*>(&RecordServices::CardCounts()), nullptr);
 }
 
 TEST(DataRecordExtensionsTest, HasColumnIgnoresCase) {
