@@ -10,6 +10,7 @@ namespace {
 class NoPlayer : public ICurrentPlayer {
 public:
     std::shared_ptr<Velmor::MyData> MyData() const override { return nullptr; }
+    void SetMyData(std::shared_ptr<Velmor::MyData>) override {}
 };
 
 // Reports go to the platform's crash reporter under the current player's id, as the app's own

@@ -15,11 +15,13 @@ class MyData;
 // restores the defaults.
 
 // The app controller's current player record (Game::MyData): none until start-up has loaded or
-// created it. Replies patch it in place, so it is handed out writable.
+// created it. Replies patch it in place, so it is handed out writable. The local back end installs
+// each record it rebuilds; the default before the app exists holds none and keeps none.
 class ICurrentPlayer {
 public:
     virtual ~ICurrentPlayer() = default;
     virtual std::shared_ptr<Velmor::MyData> MyData() const = 0;
+    virtual void SetMyData(std::shared_ptr<Velmor::MyData> record) = 0;
 };
 
 // Crash reporting (FirebaseInit::LogException): files a non-fatal error for the current player.

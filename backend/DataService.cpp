@@ -290,10 +290,14 @@ Engine::Task DataService::WakeUp(std::string newHost) {
         host.clear();
     } else {
         timeoutSeconds = ReadTimeoutSeconds();
-        host = std::move(newHost);
-        Engine::Logger::Log("Host: " + host);
+        AdoptHost(std::move(newHost));
     }
     co_await Engine::NextFrame();
+}
+
+void DataService::AdoptHost(std::string newHost) {
+    host = std::move(newHost);
+    Engine::Logger::Log("Host: " + host);
 }
 
 Engine::Task DataService::GetConfig(ResponseCallback<ConfigData> callback) {

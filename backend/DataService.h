@@ -169,6 +169,9 @@ public:
     static constexpr const char* BundleVersion = "12";
 
 protected:
+    // Takes the host as it is, without the checks WakeUp makes of a remote back end's address.
+    void AdoptHost(std::string newHost);
+
     std::string host;
     // The part-kind word of the part paths, by record type.
     std::map<std::type_index, std::string> typeToUrl;

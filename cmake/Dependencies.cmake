@@ -37,3 +37,8 @@ if(VELMOR_TESTS)
   target_compile_definitions(httplib::httplib INTERFACE
     CPPHTTPLIB_OPENSSL_SUPPORT CPPHTTPLIB_ZLIB_SUPPORT CPPHTTPLIB_BROTLI_SUPPORT)
 endif()
+
+# Local back end: SQLite through SQLiteCpp; the sqlite3 program builds the shipped database from SQL.
+find_package(SQLite3 REQUIRED)
+find_package(SQLiteCpp REQUIRED)
+find_program(SQLITE3_PROGRAM sqlite3 REQUIRED)

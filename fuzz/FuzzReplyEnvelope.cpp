@@ -21,6 +21,7 @@ namespace {
 class Player : public ICurrentPlayer {
 public:
     std::shared_ptr<Velmor::MyData> MyData() const override { return record; }
+    void SetMyData(std::shared_ptr<Velmor::MyData> value) override { record = std::move(value); }
     std::shared_ptr<Velmor::MyData> record = std::make_shared<Velmor::MyData>();
 };
 

@@ -29,7 +29,12 @@ namespace Velmor::Testing {
 class FakePlayer : public ICurrentPlayer {
 public:
     std::shared_ptr<Velmor::MyData> MyData() const override { return record; }
+    void SetMyData(std::shared_ptr<Velmor::MyData> value) override {
+        record = std::move(value);
+        ++installs;
+    }
     std::shared_ptr<Velmor::MyData> record;
+    int installs = 0;
 };
 
 class RecordingCrashReporting : public ICrashReporting {
