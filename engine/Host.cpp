@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/DelayedCalls.h"
+#include "engine/FrameBackend.h"
 #include "engine/Logger.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/PlayerPrefs.h"
@@ -10,6 +11,10 @@
 #include "engine/TaskScheduler.h"
 #include "engine/Time.h"
 #include "engine/WebClient.h"
+#include "engine/audio/NullAudioDevice.h"
+#include "engine/graphics/DrawList.h"
+#include "engine/graphics/IGraphicsDevice.h"
+#include "engine/input/Input.h"
 
 namespace Velmor::Engine {
 
@@ -31,7 +36,14 @@ std::filesystem::path DefaultWritableFolder() {
 
 Host::Host(HostOptions options)
     : assetsFolder(options.AssetsFolder.empty() ? std::filesystem::path("Assets") : options.AssetsFolder),
-      writableFolder(options.WritableFolder.empty() ? DefaultWritableFolder() : options.WritableFolder) {
+      writableFolder(options.WritableFolder.empty() ? DefaultWritableFolder() : options.WritableFolder),
+      input(std::make_unique<Input>()),
+      drawList(std::make_unique<DrawList>()),
+      ownGraphics(options.Graphics == nullptr ? std::make_unique<NullGraphicsDevice>() : nullptr),
+      ownAudio(options.Audio == nullptr ? std::make_unique<NullAudioDevice>() : nullptr),
+      backend(options.Backend),
+      graphics(options.Graphics != nullptr ? options.Graphics : ownGraphics.get()),
+      audio(options.Audio != nullptr ? options.Audio : ownAudio.get()) {
     if (options.Clock == nullptr) {
         ownClock = std::make_unique<SteadyClock>();
         clock = ownClock.get();
@@ -277,6 +289,11 @@ void Host::Compact() {
 
 void Host::Step() {
     time->BeginFrame();
+    drawList->Clear();
+    if (backend != nullptr) {
+        Guarded("Event polling", [&] { backend->PollEvents(*this); });
+    }
+    input->BeginFrame();
     web->Poll();
     mainThread->Drain();
     delayed->RunDue();
@@ -300,18 +317,31 @@ void Host::Step() {
             Guarded("OnLateFrame", [&] { component->OnLateFrame(); });
         }
     }
+    if (backend != nullptr) {
+        Guarded("Rendering", [&] { backend->Render(*this); });
+    }
     if (ImmediateGuiEnabled) {
+        if (backend != nullptr) {
+            backend->BeginImmediateGui();
+        }
         count = frameComponents.size();
         for (std::size_t i = 0; i < count; ++i) {
             if (Component* component = frameComponents[i]) {
                 Guarded("OnImmediateGui", [&] { component->OnImmediateGui(); });
             }
         }
+        if (backend != nullptr) {
+            backend->EndImmediateGui();
+        }
     }
     tasks->RunEndOfFramePass();
     scenes->Step();
     ProcessDestroys();
     Compact();
+    audio->Update(time->UnscaledDeltaTime());
+    if (backend != nullptr) {
+        Guarded("Presenting", [&] { backend->Present(*this); });
+    }
 }
 
 void Host::SetFocus(bool focused) {
