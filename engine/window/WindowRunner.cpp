@@ -32,8 +32,10 @@ WindowRunner::~WindowRunner() {
     host.reset();
 }
 
-void WindowRunner::Step() {
-    host->Step();
+void WindowRunner::Step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        host->Step();
+    }
 }
 
 void WindowRunner::RequestQuit() {

@@ -41,7 +41,7 @@ public:
     WindowBackend& Backend() { return *backend; }
 
     // One frame, without waiting for the next frame's time.
-    void Step();
+    void Step(int frames = 1);
     // Frames until the window is closed, RequestQuit is called or keepGoing says no.
     void Run(const std::function<bool()>& keepGoing = {});
     void RequestQuit();
