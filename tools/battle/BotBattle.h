@@ -44,6 +44,13 @@ public:
     bool RecordInputs = false;
 
     Simulation::BattleResult Run(std::int32_t maxTicks);
+    // Plays the next tick; false, doing nothing, once the battle has ended.
+    bool StepTick();
+    // The tick StepTick plays next.
+    std::int32_t NextTick() const { return nextTick; }
+    const Game& World() const { return *game; }
+    // Listeners of the world's BeforeTick may rewrite either fighter's input (a keyboard player).
+    Game& World() { return *game; }
     const Ai::BattleRecording& Recording() const { return recording; }
     const std::vector<GameInput>& TakenInputs(int player) const { return player == 1 ? taken1 : taken2; }
 
@@ -69,6 +76,7 @@ private:
     void LogTick(std::int32_t tick);
 
     std::unique_ptr<Game> game;
+    std::int32_t nextTick = Simulation::HeadlessBattle::FirstTick;
     Side side1;
     Side side2;
     Ai::BattleRecording recording;
