@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -91,6 +92,9 @@ private:
     ALuint id;
     std::unique_ptr<ISoundStream> stream;
     std::vector<ALuint> streamBuffers;
+    // The queued buffers, oldest first, with the stream frame each starts at: the playback position.
+    std::deque<std::pair<ALuint, std::int64_t>> queue;
+    std::int64_t streamFrame = 0;
     bool streamEnded = false;
     SoundHandle sound;
     double delay = -1.0;  // seconds until a delayed start; negative when none waits
@@ -253,13 +257,14 @@ void Source::StartNow() {
     delay = -1.0;
     if (stream != nullptr) {
         stream->Rewind();
+        streamFrame = 0;
         streamEnded = false;
         alSourcei(id, AL_BUFFER, 0);
+        queue.clear();
         for (ALuint buffer : streamBuffers) {
             if (!Refill(buffer)) {
                 break;
             }
-            alSourceQueueBuffers(id, 1, &buffer);
         }
     }
     alSourcePlay(id);
@@ -270,6 +275,7 @@ bool Source::Refill(ALuint buffer) {
     std::vector<std::int16_t> samples(StreamBufferFrames * static_cast<std::size_t>(stream->Channels()));
     std::size_t frames = stream->Read(samples);
     if (frames == 0 && loop && stream->Rewind()) {
+        streamFrame = 0;
         frames = stream->Read(samples);
     }
     if (frames == 0) {
@@ -280,6 +286,9 @@ bool Source::Refill(ALuint buffer) {
         buffer, FormatOf(stream->Channels()), samples.data(),
         static_cast<ALsizei>(frames * static_cast<std::size_t>(stream->Channels()) * sizeof(std::int16_t)),
         stream->SampleRate());
+    alSourceQueueBuffers(id, 1, &buffer);
+    queue.emplace_back(buffer, streamFrame);
+    streamFrame += static_cast<std::int64_t>(frames);
     return true;
 }
 
@@ -290,6 +299,7 @@ void Source::Stop() {
         alSourceStop(id);
         if (stream != nullptr) {
             alSourcei(id, AL_BUFFER, 0);
+            queue.clear();
         }
     }
 }
@@ -309,6 +319,19 @@ bool Source::IsPlaying() const {
 double Source::PlaybackSeconds() const {
     if (id == 0 || delay >= 0.0) {
         return 0.0;
+    }
+    if (stream != nullptr) {
+        if (queue.empty()) {
+            return 0.0;
+        }
+        ALint offset = 0;
+        alGetSourcei(id, AL_SAMPLE_OFFSET, &offset);
+        std::int64_t frame = queue.front().second + offset;
+        // The queue may already hold the start of the next loop.
+        if (const std::int64_t total = stream->TotalFrames(); total > 0) {
+            frame %= total;
+        }
+        return static_cast<double>(frame) / static_cast<double>(stream->SampleRate());
     }
     ALfloat seconds = 0.0f;
     alGetSourcef(id, AL_SEC_OFFSET, &seconds);
@@ -331,8 +354,11 @@ void Source::Update(double deltaSeconds) {
     while (processed-- > 0) {
         ALuint buffer = 0;
         alSourceUnqueueBuffers(id, 1, &buffer);
-        if (!streamEnded && Refill(buffer)) {
-            alSourceQueueBuffers(id, 1, &buffer);
+        if (!queue.empty()) {
+            queue.pop_front();
+        }
+        if (!streamEnded) {
+            Refill(buffer);
         }
     }
     ALint state = AL_STOPPED;

@@ -75,6 +75,7 @@ in vec2 vUv;
 in vec3 vWorld;
 uniform vec4 uColor;
 uniform int uUnlit;
+uniform int uTextured;
 uniform sampler2D uTexture;
 out vec4 outColor;
 vec3 Fogged(vec3 color) {
@@ -86,7 +87,8 @@ vec3 Fogged(vec3 color) {
     return mix(uFogColor.rgb, color, clear);
 }
 void main() {
-    vec4 base = uColor * texture(uTexture, vUv);
+    // A software renderer pays dearly for every texture fetch: untextured surfaces make none.
+    vec4 base = uTextured != 0 ? uColor * texture(uTexture, vUv) : uColor;
     vec3 color = base.rgb;
     if (uUnlit == 0) {
         vec3 n = normalize(vNormal);
@@ -132,10 +134,11 @@ void main() {
 constexpr const char* UiFragmentSource = R"(
 in vec2 vUv;
 in vec4 vColor;
+uniform int uTextured;
 uniform sampler2D uTexture;
 out vec4 outColor;
 void main() {
-    outColor = vColor * texture(uTexture, vUv);
+    outColor = uTextured != 0 ? vColor * texture(uTexture, vUv) : vColor;
 }
 )";
 
@@ -223,9 +226,11 @@ GlGraphicsDevice::GlGraphicsDevice() {
     meshProgram.Color = glGetUniformLocation(meshProgram.Id, "uColor");
     meshProgram.Unlit = glGetUniformLocation(meshProgram.Id, "uUnlit");
     meshProgram.Texture = glGetUniformLocation(meshProgram.Id, "uTexture");
+    meshProgram.Textured = glGetUniformLocation(meshProgram.Id, "uTextured");
     lineProgram = Link(LineVertexSource, LineFragmentSource);
     uiProgram = Link(UiVertexSource, UiFragmentSource);
     uiScreen = glGetUniformLocation(uiProgram, "uScreen");
+    uiTextured = glGetUniformLocation(uiProgram, "uTextured");
 
     glGenBuffers(1, &globals);
     glBindBuffer(GL_UNIFORM_BUFFER, globals);
@@ -515,7 +520,9 @@ void GlGraphicsDevice::DrawMeshes(const DrawList& frame, bool transparent) {
         const Color c = draw.Surface.BaseColor;
         glUniform4f(meshProgram.Color, c.r, c.g, c.b, c.a);
         glUniform1i(meshProgram.Unlit, draw.Surface.Unlit ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, TextureId(draw.Surface.Texture));
+        const unsigned int texture = TextureId(draw.Surface.Texture);
+        glUniform1i(meshProgram.Textured, texture != whiteTexture ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, texture);
         glBindVertexArray(found->second.Vao);
         glDrawElements(GL_TRIANGLES, found->second.IndexCount, GL_UNSIGNED_INT, nullptr);
         ++counts.DrawCalls;
@@ -586,7 +593,9 @@ void GlGraphicsDevice::DrawQuads(const DrawList& frame, int width, int height) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glBindTexture(GL_TEXTURE_2D, TextureId(quads[start].Texture));
+        const unsigned int texture = TextureId(quads[start].Texture);
+        glUniform1i(uiTextured, texture != whiteTexture ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, texture);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start * 6), static_cast<GLsizei>((end - start) * 6));
         ++counts.DrawCalls;
         start = end;

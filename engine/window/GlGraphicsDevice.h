@@ -56,6 +56,7 @@ private:
         int Color = -1;
         int Unlit = -1;
         int Texture = -1;
+        int Textured = -1;
     };
 
     void UploadGlobals(const DrawList& frame, int width, int height);
@@ -68,6 +69,7 @@ private:
     unsigned int lineProgram = 0;
     unsigned int uiProgram = 0;
     int uiScreen = -1;
+    int uiTextured = -1;
     unsigned int globals = 0;
     unsigned int whiteTexture = 0;
     unsigned int lineVao = 0;

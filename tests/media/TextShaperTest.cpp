@@ -165,8 +165,9 @@ TEST_F(TextShaperTest, TheRendererPlacesOneQuadPerVisibleGlyphOnOneAtlas) {
     renderer.Draw(frame, *font, "A B", {100, 50}, Color::White(), TextAlign::Right);
     // The space has no pixels: no quad.
     ASSERT_EQ(frame.Quads().size(), 2u);
-    const UiQuad& a = frame.Quads()[0];
-    const UiQuad& b = frame.Quads()[1];
+    // Copies: drawing more may move the list's quads.
+    const UiQuad a = frame.Quads()[0];
+    const UiQuad b = frame.Quads()[1];
     EXPECT_EQ(a.Texture, renderer.AtlasTexture());
     EXPECT_TRUE(renderer.AtlasTexture());
     EXPECT_LT(a.Area.X, b.Area.X);

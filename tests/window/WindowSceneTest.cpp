@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -22,8 +23,6 @@
 
 namespace Velmor::Engine::Testing {
 namespace {
-
-using ::testing::ElementsAre;
 
 constexpr int Width = 320;
 constexpr int Height = 240;
@@ -266,15 +265,14 @@ TEST_F(WindowSceneTest, WindowEventsReachTheComponentsAndTheInput) {
         SDL_PushEvent(&event);
     }
     runner->Step();
-    // Whatever the window manager adds of its own, ours arrive in order.
-    std::vector<std::string> ours;
-    for (const std::string& seen : watcher.Seen) {
-        if (ours.empty() && seen != "no focus") {
-            continue;
-        }
-        ours.push_back(seen);
+    // Other windows on the same display may move the focus too; ours arrive, in order, among theirs.
+    const std::vector<std::string> ours = {"no focus", "paused", "resumed", "focus"};
+    auto next = watcher.Seen.begin();
+    for (const std::string& expected : ours) {
+        next = std::find(next, watcher.Seen.end(), expected);
+        ASSERT_NE(next, watcher.Seen.end()) << "no \"" << expected << "\" in order";
+        ++next;
     }
-    EXPECT_THAT(ours, ElementsAre("no focus", "paused", "resumed", "focus"));
     EXPECT_FALSE(runner->GetHost().GetInput().GetKey(Key::W)) << "a key held when focus went is let go";
     SDL_Event quit{};
     quit.type = SDL_QUIT;
