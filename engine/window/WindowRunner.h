@@ -20,7 +20,8 @@ struct WindowRunnerOptions {
     HostOptions Host;
     // Frames a second the loop keeps to when vsync does not (0: as fast as it can).
     double TargetFramesPerSecond = 60.0;
-    // With Dear ImGui for the developer debug panel (OnImmediateGui hooks run).
+    // With Dear ImGui for the developer debug panel: the OnImmediateGui hooks run (the host's
+    // ImmediateGuiEnabled), and may call ImGui. Without it they must stay off.
     bool DebugPanel = false;
 };
 

@@ -14,6 +14,8 @@
 #include "engine/input/Input.h"
 #include "engine/media/Font.h"
 #include "engine/media/ImageFile.h"
+#include "engine/media/ModelInstance.h"
+#include "engine/media/ModelLoader.h"
 #include "engine/media/TextRenderer.h"
 #include "engine/window/GlGraphicsDevice.h"
 #include "engine/window/WindowBackend.h"
@@ -26,6 +28,17 @@ namespace {
 
 constexpr int Width = 320;
 constexpr int Height = 240;
+
+// A camera five units in front of the origin on a blue background, lit from behind it at half strength.
+void KnownView(DrawList& draw) {
+    draw.View = Camera{};
+    draw.View.Position = {0, 0, -5};
+    draw.View.Target = {0, 0, 0};
+    draw.View.Background = Color::Blue();
+    draw.Lighting.Ambient = Color::Black();
+    draw.Lighting.LightDirection = {0, 0, 1};
+    draw.Lighting.LightIntensity = 0.5f;
+}
 
 // The scene every check below knows the colours of: unlit shapes give their colour exactly, the lit
 // one half its colour, the fogged one the fog's, the transparent one half of what lies behind.
@@ -69,13 +82,7 @@ protected:
     }
     void OnLateFrame() override {
         DrawList& draw = GetHost().Draw();
-        draw.View = Camera{};
-        draw.View.Position = {0, 0, -5};
-        draw.View.Target = {0, 0, 0};
-        draw.View.Background = Color::Blue();
-        draw.Lighting.Ambient = Color::Black();
-        draw.Lighting.LightDirection = {0, 0, 1};
-        draw.Lighting.LightIntensity = 0.5f;
+        KnownView(draw);
         draw.Lighting.Fog = true;
         draw.Lighting.FogColor = {1, 0, 1, 1};
         draw.Lighting.FogStart = 20;
@@ -110,6 +117,28 @@ private:
     MeshHandle cube;
     MeshHandle skinnedQuad;
     TextureHandle panel;
+};
+
+// The skinned glTF triangle, its tip bone moved one unit along the model's x.
+class PosedModel : public Component {
+public:
+    std::unique_ptr<ModelInstance> Model;
+
+protected:
+    void OnCreated() override {
+        std::string error;
+        auto data = ModelLoader::Load(Fixture("skinned-triangle.gltf"), error);
+        ASSERT_TRUE(data) << error;
+        Model = std::make_unique<ModelInstance>(GetHost().Graphics(), std::move(*data));
+        Model->Data().Nodes[static_cast<std::size_t>(Model->Data().FindNode("Tip"))].Position.x += 1.0f;
+    }
+    void OnLateFrame() override {
+        DrawList& draw = GetHost().Draw();
+        KnownView(draw);
+        // Turned to face the camera, one unit down.
+        Model->Draw(draw, Matrix4::TRS({0, -1, 0}, {0, 1, 0, 0}, {1, 1, 1}));
+    }
+    void OnTeardown() override { Model.reset(); }
 };
 
 class Watcher : public Component {
@@ -227,6 +256,17 @@ TEST_F(WindowSceneTest, AKnownSceneHasItsColoursAtChosenPixels) {
         }
     }
     EXPECT_GT(white, 40);
+}
+
+TEST_F(WindowSceneTest, AGltfModelIsSkinnedByItsBones) {
+    runner->GetHost().CreateObject("model").AddComponent<PosedModel>();
+    runner->Step(2);
+    const ImageData shot = Capture();
+    // The tip vertex went from (0, 1) to (-1, 1) on screen's world plane: the triangle now covers the
+    // left point and no longer the right one. Lit red at half strength.
+    ExpectColor(shot, PixelOf({-0.9f, 0.6f, 0}), 0x800000, "where the moved bone took the triangle");
+    ExpectColor(shot, PixelOf({-0.1f, 0.6f, 0}), 0x0000ff, "where the triangle was at rest");
+    ExpectColor(shot, PixelOf({-0.5f, -0.8f, 0}), 0x800000, "the part the root bone holds");
 }
 
 TEST_F(WindowSceneTest, ResizingReachesTheInputAndTheFrame) {

@@ -145,7 +145,7 @@ void BattleViewer::OnTeardown() {
 }
 
 GameInput BattleViewer::KeyboardInput() const {
-    const Engine::Input& input = const_cast<BattleViewer*>(this)->GetHost().GetInput();
+    const Engine::Input& input = GetHost().GetInput();
     GameInput made;
     made.Present = true;
     float x = 0.0f;

@@ -79,17 +79,15 @@ int RunViewer(const ViewerOptions& options) {
         window.Window.Fullscreen = options.Fullscreen;
         window.Window.VSync = options.VSync;
         window.Host.AssetsFolder = options.Assets;
-        window.DebugPanel = options.DebugPanel;
+        // The panel is always there for F1 to show; it starts shown only when asked for.
+        window.DebugPanel = true;
         // Screenshots and measurements run one tick a frame as fast as the machine goes.
         const bool measuring = !options.Screenshot.empty() || options.Frames > 0;
         if (!options.Screenshot.empty()) {
             window.TargetFramesPerSecond = 0.0;
         }
         Engine::WindowRunner runner(window);
-        if (options.DebugPanel) {
-            // The panel starts hidden unless asked for; F1 shows it.
-            runner.GetHost().ImmediateGuiEnabled = true;
-        }
+        runner.GetHost().ImmediateGuiEnabled = options.DebugPanel;
         BattleViewer& viewer = runner.GetHost()
                                    .CreateObject("Battle viewer")
                                    .AddComponent<BattleViewer>(setup, &runner.Statistics());
