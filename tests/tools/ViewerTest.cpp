@@ -2,9 +2,17 @@
 
 #include <filesystem>
 
+#include "engine/HeadlessRunner.h"
+#include "engine/SceneObject.h"
+#include "engine/graphics/DrawList.h"
+#include "engine/input/Input.h"
 #include "engine/media/ImageFile.h"
+#include "simulation/fighter/Player.h"
+#include "simulation/world/Game.h"
 #include "tests/media/MediaFixture.h"
 #include "tests/window/DisplayRequirement.h"
+#include "tools/battle/BattleSetup.h"
+#include "tools/viewer/BattleViewer.h"
 #include "tools/viewer/ViewerApp.h"
 
 namespace Velmor::Tools::Testing {
@@ -98,6 +106,42 @@ TEST(ViewerTest, BadArgumentsAndContentFailBeforeAWindowOpens) {
     noContent.Resources = (folder.Path / "nothing").string();
     EXPECT_EQ(RunViewer(noContent), 1);
     EXPECT_FALSE(std::filesystem::exists(folder.Path / "x.png"));
+}
+
+// The viewer runs headless too: its keyboard player walks and attacks from injected keys.
+TEST(ViewerTest, TheKeyboardPlayerWalksAndAttacksFromInjectedKeys) {
+    const ScratchFolder folder("velmor-viewer-keys");
+    Engine::HostOptions host{SourceDir() / "Assets", folder.Path / "Data", nullptr};
+    Engine::HeadlessRunner runner(host);
+    ViewerBattle setup;
+    setup.Battle = LoadBattle((SourceDir() / "Assets" / "Multiplayer" / "Resources").string() + "/", 30, 1);
+    setup.Player1 = *FighterSpec::Parse("idle");
+    setup.Player2 = *FighterSpec::Parse("idle");
+    setup.KeyboardPlayer1 = true;
+    BattleViewer& viewer = runner.GetHost().CreateObject("viewer").AddComponent<BattleViewer>(setup);
+    viewer.FixedStep = true;
+    const auto distance = [&] {
+        const Game& game = viewer.Battle().World();
+        return (game.Player2->Position - game.Player1->Position).length();
+    };
+    runner.Step(10);
+    const float start = distance();
+    Engine::Input& input = runner.GetHost().GetInput();
+    input.Inject(Engine::KeyChanged{Engine::Key::W, true, false});
+    runner.Step(40);
+    EXPECT_LT(distance(), start - 0.5f) << "walking forward closes in";
+    input.Inject(Engine::KeyChanged{Engine::Key::W, false, false});
+    runner.Step(5);
+    const float stopped = distance();
+    runner.Step(20);
+    EXPECT_NEAR(distance(), stopped, 0.05f) << "letting go stops the walk";
+    input.Inject(Engine::KeyChanged{Engine::Key::J, true, false});
+    runner.Step(3);
+    EXPECT_TRUE(viewer.Battle().World().Player1->IsAttacking());
+    EXPECT_EQ(viewer.TicksPlayed(), 78);
+    // Every frame draws the arena, the fighters and the hud into the frame's list.
+    EXPECT_FALSE(runner.GetHost().Draw().Meshes().empty());
+    EXPECT_FALSE(runner.GetHost().Draw().Quads().empty());
 }
 
 }  // namespace

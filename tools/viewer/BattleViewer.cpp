@@ -112,8 +112,10 @@ void BattleViewer::Restart() {
     if (setup.KeyboardPlayer1) {
         battle->World().BeforeTick.Add(
             [this](InputHolder& p1, InputHolder&, Game&, const Gameplay::GameTime& time) {
-                p1.Input = KeyboardInput();
+                p1.Input = keyboard;
                 p1.Input.Tick = time.CurrentTick;
+                // A frame that plays several ticks presses a key in the first of them only.
+                keyboard.ClearOneTimeActions();
             });
     }
     tickClock = 0.0;
@@ -187,6 +189,9 @@ void BattleViewer::HandleKeys() {
 
 void BattleViewer::OnFrame() {
     HandleKeys();
+    if (setup.KeyboardPlayer1) {
+        keyboard = KeyboardInput();
+    }
     int ticks = 0;
     if (stepOnce) {
         ticks = 1;

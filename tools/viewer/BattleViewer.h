@@ -78,6 +78,8 @@ private:
     ViewerBattle setup;
     const Engine::FrameStatistics* statistics;
     std::unique_ptr<BotBattle> battle;
+    // Player 1's input from the keyboard, read once a frame.
+    GameInput keyboard;
     double tickClock = 0.0;
     bool stepOnce = false;
     bool showHurtVolumes = true;
