@@ -4,6 +4,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <stdexcept>
 
@@ -63,6 +64,8 @@ void ImGuiLayer::EndFrame() {
     if (!inFrame) {
         return;
     }
+    // A hook that failed half-way left windows open; close them rather than lose the panel.
+    ImGui::ErrorCheckEndFrameRecover(nullptr);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     inFrame = false;
