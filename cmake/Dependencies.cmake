@@ -42,3 +42,20 @@ endif()
 find_package(SQLite3 REQUIRED)
 find_package(SQLiteCpp REQUIRED)
 find_program(SQLITE3_PROGRAM sqlite3 REQUIRED)
+
+# Media files for the engine: fonts and shaping, sound files and the sound card, images, models.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
+pkg_check_modules(FRIBIDI REQUIRED IMPORTED_TARGET fribidi)
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+pkg_check_modules(ASSIMP REQUIRED IMPORTED_TARGET assimp)
+# The window backend: SDL2 window and events, OpenGL through libepoxy, Dear ImGui (Debian builds it as a
+# static library with its SDL2 and OpenGL 3 backends inside).
+if(VELMOR_WINDOW)
+  pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+  pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+  pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+endif()

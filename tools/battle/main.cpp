@@ -16,33 +16,20 @@
 
 #include "bots/Bobot.h"
 #include "records/BattleData.h"
-#include "simulation/content/ContentValidator.h"
-#include "simulation/content/GameDataHolder.h"
-#include "simulation/contentfiles/BattleFile.h"
-#include "simulation/contentfiles/FileData.h"
 #include "simulation/contentfiles/ProfileWriter.h"
 #include "simulation/synctest/HeadlessBattle.h"
 #include "simulation/synctest/InputScript.h"
 #include "simulation/synctest/SyncTest.h"
+#include "tools/battle/BattleSetup.h"
 #include "tools/battle/BotBattle.h"
 #include "tools/battle/MatchRun.h"
 
 using namespace Velmor;
 using Velmor::Simulation::HeadlessBattle;
 using Velmor::Simulation::InputScript;
+using Velmor::Tools::LoadBattle;
 
 namespace {
-
-// Content goes through the validator as the app loads it: what it rejects is never played.
-std::unique_ptr<BattleData> LoadBattle(const std::string& root, std::int32_t seconds, std::int32_t seed) {
-    auto content = std::make_shared<const GameDataHolder>(FileData::LoadData(root));
-    auto battle = BattleFile::Read(root);
-    ContentValidator::ValidateBattleReply(*content, *battle, std::string(BattleFile::FileName));
-    battle->GameDataHolder = std::move(content);
-    battle->LengthInSeconds = seconds;
-    battle->Seed = seed;
-    return battle;
-}
 
 // One line on a passed check; the first mismatch or failure on stderr otherwise.
 bool ReportCheck(const Simulation::SyncTestReport& report, Simulation::RestorePath path,
