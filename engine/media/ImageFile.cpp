@@ -9,6 +9,8 @@
 #include <limits>
 #include <vector>
 
+#include "engine/FileReplace.h"
+
 namespace Velmor::Engine {
 
 std::optional<ImageData> ImageFile::LoadBytes(std::span<const std::uint8_t> bytes, std::string& error) {
@@ -80,24 +82,8 @@ bool ImageFile::WritePng(const std::filesystem::path& file, const ImageData& ima
         error = "the image cannot be encoded";
         return false;
     }
-    const std::filesystem::path temporary = file.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(encoded.data()),
-                  static_cast<std::streamsize>(encoded.size()));
-        if (!out) {
-            error = "cannot write " + temporary.string();
-            return false;
-        }
-    }
-    std::error_code code;
-    std::filesystem::rename(temporary, file, code);
-    if (code) {
-        std::filesystem::remove(temporary, code);
-        error = "cannot replace " + file.string();
-        return false;
-    }
-    return true;
+    return ReplaceFile(file, std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size()),
+                       error);
 }
 
 }  // namespace Velmor::Engine
