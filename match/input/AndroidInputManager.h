@@ -51,7 +51,7 @@ public:
     std::int32_t GetTickFromTime(double time) const;
     double AverageTimeOffset() const;
     // After each touch event: claims the event's tick and carries what is held up to it.
-    void AfterProcessingInput(double time);
+    virtual void AfterProcessingInput(double time);
 
 protected:
     void OnCreated() override;

@@ -51,7 +51,8 @@ double TouchInput::GameTime() const {
 }
 
 void TouchInput::OnSceneStart() {
-    positions = Positions(MaxSwipeFrames());
+    // A touch may already have begun in this frame, before the scene start.
+    positions.Resize(MaxSwipeFrames());
 }
 
 ProcessedInput TouchInput::ProcessTouch(double time, Vector2 p, Phase phase) {
