@@ -18,6 +18,7 @@ void EditorInputManager::Initialize(const std::string& name, double /*runningTim
     controlName = name;
     if (TouchInput != nullptr) {
         beforeUpdateId = TouchInput->BeforeInputUpdate.Add([this] { ClearTouchInput(); });
+        touchLife = TouchInput->LifeToken();
     }
     mapUpdateId = Map().InputUpdate.Add([this] { LatchMappedPresses(); });
 }
@@ -33,7 +34,7 @@ void EditorInputManager::OnTeardown() {
 }
 
 void EditorInputManager::Unsubscribe() {
-    if (beforeUpdateId != 0 && TouchInput != nullptr) {
+    if (beforeUpdateId != 0 && TouchInput != nullptr && !touchLife.expired()) {
         TouchInput->BeforeInputUpdate.Remove(beforeUpdateId);
     }
     if (mapUpdateId != 0 && HasObject()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/gameplay/GameInput.h"
@@ -73,6 +74,8 @@ private:
     bool ready = false;
     bool loading = false;
     int beforeUpdateId = 0;
+    // The recognizer may be torn down first when the whole screen goes.
+    std::weak_ptr<void> touchLife;
     int mapUpdateId = 0;
 };
 

@@ -16,7 +16,7 @@ void Take(FloatVariable* variable, float value, VarsSync::Range range, const cha
         return;
     }
     if (!std::isfinite(value)) {
-        Log::Warning(std::string("Game variables: ") + key + " is not a number; kept " +
+        Log::Warning(std::string("Game variables: ") + key + " is not a finite number; kept " +
                      std::to_string(variable->Value()));
         return;
     }

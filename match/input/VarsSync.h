@@ -13,7 +13,7 @@ namespace Velmor {
 class VarsSync : public Engine::Component {
 public:
     // The ranges a threshold from the back end is held to: a value outside is brought to the
-    // nearest bound, and one that is not a number is not taken.
+    // nearest bound, and one that is not a finite number is not taken.
     struct Range {
         float Min;
         float Max;
