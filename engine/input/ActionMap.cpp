@@ -24,26 +24,24 @@ const ActionMap::Player::Binding* ActionMap::Player::Find(int action) const {
     return it != bindings.end() ? &it->second : nullptr;
 }
 
-bool ActionMap::Player::GetButton(int action) const {
+bool ActionMap::Player::AnyBound(int action, bool (Input::*keyState)(Key) const,
+                                 bool (Input::*buttonState)(MouseButton) const) const {
     const Binding* binding = Find(action);
     if (binding == nullptr) {
         return false;
     }
     return std::any_of(binding->Keys.begin(), binding->Keys.end(),
-                       [&](Key key) { return input->GetKey(key); }) ||
+                       [&](Key key) { return (input->*keyState)(key); }) ||
            std::any_of(binding->Buttons.begin(), binding->Buttons.end(),
-                       [&](MouseButton button) { return input->GetMouseButton(button); });
+                       [&](MouseButton button) { return (input->*buttonState)(button); });
+}
+
+bool ActionMap::Player::GetButton(int action) const {
+    return AnyBound(action, &Input::GetKey, &Input::GetMouseButton);
 }
 
 bool ActionMap::Player::GetButtonDown(int action) const {
-    const Binding* binding = Find(action);
-    if (binding == nullptr) {
-        return false;
-    }
-    return std::any_of(binding->Keys.begin(), binding->Keys.end(),
-                       [&](Key key) { return input->GetKeyDown(key); }) ||
-           std::any_of(binding->Buttons.begin(), binding->Buttons.end(),
-                       [&](MouseButton button) { return input->GetMouseButtonDown(button); });
+    return AnyBound(action, &Input::GetKeyDown, &Input::GetMouseButtonDown);
 }
 
 float ActionMap::Player::GetAxis(int action) const {

@@ -47,6 +47,9 @@ public:
             std::vector<std::pair<Key, Key>> Axes;
         };
         const Binding* Find(int action) const;
+        // Whether a key or button bound to the action is in that state.
+        bool AnyBound(int action, bool (Input::*keyState)(Key) const,
+                      bool (Input::*buttonState)(MouseButton) const) const;
 
         std::string name;
         const Input* input;

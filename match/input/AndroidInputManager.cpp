@@ -4,6 +4,7 @@
 #include <numeric>
 #include <sstream>
 
+#include "core/Log.h"
 #include "match/input/AndroidInputPlugin.h"
 #include "match/input/AndroidTouchInput.h"
 
@@ -11,7 +12,10 @@ namespace Velmor {
 
 void AndroidInputManager::OnCreated() {
     if (Plugin == nullptr) {
-        Plugin = &AndroidInputPlugin::Instance();
+        Plugin = AndroidInputPlugin::Instance();
+    }
+    if (Plugin == nullptr) {
+        Log::Error("Input: no touch plug-in; the touch input stays silent");
     }
     source = dynamic_cast<AndroidTouchInput*>(TouchInput);
     if (source != nullptr) {

@@ -26,6 +26,7 @@ public:
     // The match clock; set by the battle once the match has started.
     Gameplay::GameTime* ClientGameTime = nullptr;
     // The touch plug-in's bridge; the shared one unless set before the component is created.
+    // Without one no touch comes in.
     AndroidInputPlugin* Plugin = nullptr;
 
     bool Reliable() const override { return true; }

@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "engine/Host.h"
 #include "platform/EngineTouchPlugin.h"
 
 namespace Velmor {
@@ -24,17 +23,13 @@ AndroidInputPlugin::AndroidInputPlugin(std::unique_ptr<Platform::ITouchPlugin> t
     plugin->RegisterReceiver(&receiver);
 }
 
-AndroidInputPlugin& AndroidInputPlugin::Instance() {
-    if (!Shared()) {
-        Engine::Host* host = Engine::Host::Current();
-        if (host == nullptr) {
-            throw std::logic_error(
-                "AndroidInputPlugin::Instance needs a running engine or an installed plug-in");
-        }
-        Shared() = std::make_unique<AndroidInputPlugin>(
-            std::make_unique<Platform::EngineTouchPlugin>(host->GetInput(), host->GetTime()));
-    }
-    return *Shared();
+AndroidInputPlugin* AndroidInputPlugin::Instance() {
+    return Shared().get();
+}
+
+std::unique_ptr<AndroidInputPlugin> AndroidInputPlugin::ForEngine(Engine::Input& input,
+                                                                  const Engine::Time& time) {
+    return std::make_unique<AndroidInputPlugin>(std::make_unique<Platform::EngineTouchPlugin>(input, time));
 }
 
 void AndroidInputPlugin::Install(std::unique_ptr<Platform::ITouchPlugin> touchPlugin) {
@@ -42,7 +37,6 @@ void AndroidInputPlugin::Install(std::unique_ptr<Platform::ITouchPlugin> touchPl
         Shared() = std::make_unique<AndroidInputPlugin>(std::move(touchPlugin));
         return;
     }
-    // The bridge stays, so whoever holds it now reads the new plug-in.
     if (!touchPlugin) {
         throw std::invalid_argument("AndroidInputPlugin needs a touch plug-in");
     }

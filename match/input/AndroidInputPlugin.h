@@ -7,6 +7,11 @@
 
 #include "platform/TouchPlugin.h"
 
+namespace Velmor::Engine {
+class Input;
+class Time;
+}  // namespace Velmor::Engine
+
 namespace Velmor {
 
 // The bridge to the native touch plug-in, which sees every touch of the game's view and queues it
@@ -26,13 +31,16 @@ public:
     AndroidInputPlugin(const AndroidInputPlugin&) = delete;
     AndroidInputPlugin& operator=(const AndroidInputPlugin&) = delete;
 
-    // The shared bridge, made on first use: over the plug-in installed, else over the desktop one
-    // that follows the running engine's input.
-    static AndroidInputPlugin& Instance();
-    // Gives the shared bridge this plug-in from now on (a scripted one for headless battles); the
-    // bridge itself stays.
+    // The shared bridge over the plug-in the platform installed; none before. Where none is, each
+    // battle's input screen makes its own over the game window's input (ForEngine), so that bridge
+    // never outlives the engine it listens to.
+    static AndroidInputPlugin* Instance();
+    // Gives the shared bridge this plug-in from now on (a scripted one for headless battles); a
+    // bridge already made stays, so whoever holds it reads the new plug-in.
     static void Install(std::unique_ptr<Platform::ITouchPlugin> plugin);
     static void ResetInstance();
+    // A bridge over the desktop's plug-in, which follows this engine's input.
+    static std::unique_ptr<AndroidInputPlugin> ForEngine(Engine::Input& input, const Engine::Time& time);
 
     // Appends every event queued since the last call, in order.
     void ReceiveInput(std::vector<JavaInput>& list);

@@ -1,9 +1,11 @@
 #include "match/input/InputScreen.h"
 
+#include "engine/Host.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneObject.h"
 #include "match/driver/ClientGame.h"
 #include "match/input/AndroidInputManager.h"
+#include "match/input/AndroidInputPlugin.h"
 #include "match/input/AndroidTouchInput.h"
 #include "match/input/EditorInputManager.h"
 #include "match/input/EditorTouchInput.h"
@@ -145,7 +147,16 @@ bool InputScreen::UsesTouchPlugin(const Engine::PlayerPrefs& prefs, bool onPhone
     return onPhone && prefs.GetInt("InputSystem", 0) == 0;
 }
 
+InputScreen::~InputScreen() = default;
+
 InputManager& InputScreen::Select(bool touchPlugin) {
+    if (touchPlugin && android->Plugin == nullptr) {
+        android->Plugin = AndroidInputPlugin::Instance();
+        if (android->Plugin == nullptr) {
+            windowPlugin = AndroidInputPlugin::ForEngine(GetHost().GetInput(), GetHost().GetTime());
+            android->Plugin = windowPlugin.get();
+        }
+    }
     InputManager& chosen = touchPlugin ? static_cast<InputManager&>(*android) : *editor;
     InputManager& other = touchPlugin ? static_cast<InputManager&>(*editor) : *android;
     other.Object().SetActive(false);

@@ -22,6 +22,7 @@ class ClientGame;
 namespace Velmor {
 
 class AndroidInputManager;
+class AndroidInputPlugin;
 class EditorInputManager;
 class InputManager;
 class InputView;
@@ -77,7 +78,8 @@ public:
     // Which manager a battle uses: the touch plug-in's on the phone unless the player preference
     // "InputSystem" says otherwise.
     static bool UsesTouchPlugin(const Engine::PlayerPrefs& prefs, bool onPhone);
-    // Activates the chosen manager, deactivates the other and resets it.
+    // Activates the chosen manager, deactivates the other and resets it. The touch plug-in's
+    // manager reads the plug-in installed, else the game window's input through one of its own.
     InputManager& Select(bool touchPlugin);
     // Once the match has started, every frame: initialises the manager when it is not, and makes it
     // the driver's input source.
@@ -87,6 +89,7 @@ public:
     EditorInputManager& EditorManager() const { return *editor; }
     Controls& TouchPluginControls() { return *androidControls; }
     Controls& EditorControls() { return *editorControls; }
+    ~InputScreen() override;
 
     MeasureVariable MaxTapDistance;
     MeasureVariable MinSwipeDistance;
@@ -100,6 +103,7 @@ private:
 
     std::unique_ptr<Controls> androidControls = std::make_unique<Controls>();
     std::unique_ptr<Controls> editorControls = std::make_unique<Controls>();
+    std::unique_ptr<AndroidInputPlugin> windowPlugin;
     AndroidInputManager* android = nullptr;
     EditorInputManager* editor = nullptr;
 };

@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "engine/PlayerPrefs.h"
+#include "engine/Time.h"
+#include "match/input/AndroidInputManager.h"
 #include "match/input/EditorInputManager.h"
 #include "match/input/InputConfiguration.h"
 #include "match/input/VarsSync.h"
@@ -60,6 +62,27 @@ TEST_F(InputTest, TheChosenManagerIsTheOneActiveAndItsInputWaitsForTheBattle) {
     EXPECT_EQ(&plugin, &screen.TouchPluginManager());
     EXPECT_FALSE(editor.Object().ActiveInHierarchy());
     EXPECT_TRUE(plugin.Object().ActiveInHierarchy());
+}
+
+TEST_F(InputTest, OnTheDesktopTheTouchPluginsManagerReadsTheWindowsMouse) {
+    LogRecorder log;
+    GesturesOn gestures;
+    InputScreen::Services services;
+    services.GestureSetting = &gestures;
+    InputScreen& screen = InputScreen::Build(NewObject("Battle"), services);
+    auto& manager = static_cast<AndroidInputManager&>(screen.Select(true));
+    ASSERT_NE(manager.Plugin, nullptr);
+    manager.Initialize(InputConfiguration::PlayerName, 0.0);
+    const double now = host().GetTime().RealtimeSinceStartup();
+    host().GetInput().Inject(Engine::MouseButtonChanged{Engine::MouseButton::Left, true, {640, 100}, now});
+    host().GetInput().Inject(Engine::MouseButtonChanged{Engine::MouseButton::Left, false, {640, 100}, now});
+    runner->Step();
+    manager.ProcessInput();
+    // Made when the manager started: the lag and one tick later.
+    const GameInput input = manager.GetInput(3);
+    EXPECT_TRUE(input.Present);
+    EXPECT_TRUE(input.AttackRight) << "a click high on the screen";
+    EXPECT_TRUE(log.Containing("plug-in").empty());
 }
 
 // The back end's game variables, answered after a frame, or not at all.
