@@ -139,7 +139,8 @@ void AndroidInputManager::SetAttackRight(double time, bool value) {
         std::ostringstream line;
         line << "Past Tick " << tick << ' ' << lastGottenTick << ' ' << offsetFromRunningToPlugin << ' '
              << CurrentOffset();
-        log.push_back(line.str());
+        // Kept all the same: the driver has sent that tick, so it is simply never sent.
+        Log::Error(line.str());
     }
     Change(time, [&](GameInput& input) { AddOneShot(input.AttackRight, value); });
 }

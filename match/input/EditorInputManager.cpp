@@ -161,8 +161,11 @@ void EditorInputManager::Preload() {
 Engine::Task EditorInputManager::LoadConfiguration() {
     Engine::SceneManager& scenes = GetHost().Scenes();
     if (scenes.GetByName(InputConfiguration::SceneName) == nullptr) {
-        const auto operation = scenes.LoadAdditive(InputConfiguration::SceneName);
-        co_await Engine::WaitUntil([operation] { return operation->IsDone(); });
+        const std::shared_ptr<Engine::SceneOperation> operation =
+            scenes.LoadAdditive(InputConfiguration::SceneName);
+        // The condition holds a plain pointer: the frame's own copy keeps the operation alive.
+        const Engine::SceneOperation* loading = operation.get();
+        co_await Engine::WaitUntil([loading] { return loading->IsDone(); });
         if (operation->Failed()) {
             // Touches still work; the keys wait for a configuration.
             Log::Error(std::string("Input: the scene \"") + InputConfiguration::SceneName +

@@ -7,6 +7,7 @@
 #include "match/input/EditorInputManager.h"
 #include "match/input/InputConfiguration.h"
 #include "tests/match/TouchPluginFixture.h"
+#include "tests/support/LogRecorder.h"
 
 namespace Velmor::Testing {
 namespace {
@@ -75,16 +76,17 @@ TEST_F(TouchPluginTest, AHeldStickCarriesOverAndAnOldTickIsGone) {
 }
 
 TEST_F(TouchPluginTest, ATouchReadTooLateIsKeptAndTheHeavyAttackLogged) {
+    LogRecorder log;
     Begin({At(1660, TouchEvent::Down, 640, 100), At(1667, TouchEvent::Up, 640, 100)});
     for (std::int32_t tick = 1; tick <= 150; ++tick) {
         Tick(tick, false);
     }
     manager->ProcessInput();
-    ASSERT_EQ(manager->GetLog().size(), 1u);
-    EXPECT_EQ(manager->GetLog()[0].rfind("Past Tick 103 150 -1000 -1000", 0), 0u) << manager->GetLog()[0];
+    const auto lines = log.Containing("Past Tick");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].Text, "Past Tick 103 150 -1000 -1000");
     EXPECT_TRUE(manager->GetInput(103).AttackRight);
-    manager->ClearLog();
-    EXPECT_TRUE(manager->GetLog().empty());
+    EXPECT_TRUE(manager->GetLog().empty()) << "the replay's log is not the place for it";
 }
 
 TEST_F(TouchPluginTest, TheClockOffsetIsTheMeanOfTheLastSamples) {
