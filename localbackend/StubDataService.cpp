@@ -99,13 +99,6 @@ bool WriteWholeFile(const std::string& location, const std::vector<char>& bytes,
 
 }  // namespace
 
-const std::map<ChestKind, std::int32_t>& StubDataService::ShopChestsCost() {
-    static const std::map<ChestKind, std::int32_t> cost{{ChestKind::Silver, 20}, {ChestKind::Gold, 54},
-                                                        {ChestKind::Crown, 96},  {ChestKind::Primal, 120},
-                                                        {ChestKind::Epic, 240},  {ChestKind::Legend, 500}};
-    return cost;
-}
-
 StubDataService::StubDataService() : StubDataService(Options{}) {}
 
 StubDataService::StubDataService(Options options)
@@ -208,6 +201,7 @@ bool StubDataService::RunInTransaction(std::string_view operation,
     LocalSession* const outer = session;
     std::vector<std::function<void()>> kept;
     bool done = false;
+    bool refused = false;
     std::string_view code = OperationFailed;
     std::string why;
     try {
@@ -235,6 +229,10 @@ bool StubDataService::RunInTransaction(std::string_view operation,
     } catch (const NoDatabase& error) {
         code = DatabaseUnavailable;
         why = error.what();
+    } catch (const Refusal& error) {
+        refused = true;
+        code = error.Code;
+        why = error.what();
     } catch (const MissingPlayerError& error) {
         code = NoPlayer;
         why = error.what();
@@ -260,11 +258,16 @@ bool StubDataService::RunInTransaction(std::string_view operation,
     }
     if (outer != nullptr) {
         outer->Spoil(std::string(operation) + ": " + why);
-    } else {
-        // The next operation starts on a new connection, whatever state this one was left in.
+    } else if (!refused) {
+        // The next operation starts on a new connection, whatever state this one was left in. A
+        // refusal rolled back cleanly before it changed anything.
         connection.reset();
     }
-    Engine::Logger::Error(std::string(operation) + " failed and kept nothing: " + why);
+    if (refused) {
+        Engine::Logger::Warning(std::string(operation) + " refused: " + why);
+    } else {
+        Engine::Logger::Error(std::string(operation) + " failed and kept nothing: " + why);
+    }
     failure.HttpError = true;
     failure.HttpErrorCode = std::string(code);
     return false;

@@ -6,11 +6,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "backend/DataService.h"
+#include "backend/FairRandomData.h"
 #include "backend/StubServerEnvironment.h"
 #include "core/DateTime.h"
 #include "localbackend/SqlCommand.h"
@@ -40,13 +43,53 @@ public:
     static constexpr std::string_view BadRow = "bad_row";
     static constexpr std::string_view NoPlayer = "no_player";
     static constexpr std::string_view OperationFailed = "operation_failed";
+    // Codes of refused operations: what was asked cannot be done now; nothing changed. The states,
+    // prices and balances they test are the database's, never the records the caller passed.
+    static constexpr std::string_view BadRequest = "bad_request";
+    // No such chest of the player's.
+    static constexpr std::string_view ChestNotFound = "chest_not_found";
+    static constexpr std::string_view ChestAlreadyOpen = "chest_already_open";
+    // A slot chest whose timer was never started, or a crown chest short of its wins.
+    static constexpr std::string_view ChestLocked = "chest_locked";
+    // A shop chest whose wait until it can be bought is still running.
+    static constexpr std::string_view ChestNotReady = "chest_not_ready";
+    static constexpr std::string_view ChestAlreadyUnlocking = "chest_already_unlocking";
+    static constexpr std::string_view NotEnoughGems = "not_enough_gems";
+    static constexpr std::string_view NotEnoughGold = "not_enough_gold";
+    // No such offer of the player's.
+    static constexpr std::string_view OfferNotFound = "offer_not_found";
+    static constexpr std::string_view OfferAlreadyBought = "offer_already_bought";
+    static constexpr std::string_view OfferExpired = "offer_expired";
+    // Thrown inside an operation that cannot do what was asked; its reply carries the code.
+    class Refusal : public std::runtime_error {
+    public:
+        Refusal(std::string_view code, const std::string& why) : std::runtime_error(why), Code(code) {}
+        std::string_view Code;
+    };
 
     static constexpr std::array<std::int32_t, 3> SlotChest{0, 1, 2};
     static constexpr std::int32_t BattlesWonCountPerCrownChest = 7;
+    // Wooden chests that end the tutorial.
+    static constexpr std::int32_t TutorialWoodChestCount = 3;
+    // The kinds of the slot chests won after the tutorial, in turn.
+    static constexpr std::array<ChestKind, 20> ChestCycle{
+        ChestKind::Silver, ChestKind::Silver, ChestKind::Gold,   ChestKind::Silver, ChestKind::Silver,
+        ChestKind::Silver, ChestKind::Silver, ChestKind::Gold,   ChestKind::Silver, ChestKind::Silver,
+        ChestKind::Gold,   ChestKind::Silver, ChestKind::Silver, ChestKind::Silver, ChestKind::Gold,
+        ChestKind::Silver, ChestKind::Silver, ChestKind::Silver, ChestKind::Silver, ChestKind::Gold};
+    // Hours until a shop chest can be bought; an unbought one gives way to the next kind of its
+    // rotation after twice this.
+    static constexpr std::int32_t ShopChestDelay = 24;
     // The reload writes the save game at most once a minute.
     static constexpr std::int32_t MyDataSaveGameFrecuencyInMinutes = 1;
+    // Lifetime of a daily part offer.
+    static constexpr std::int32_t ShopMechItemFrecuencyInHours = 24;
     // Gem price of a shop chest.
     static const std::map<ChestKind, std::int32_t>& ShopChestsCost();
+    // Gold per card of a daily offer.
+    static const std::map<ItemRarity, std::int32_t>& ShopItemsCost();
+    // Divides the card count of the offer slot's chest kind into the offer's cards.
+    static const std::map<ItemRarity, std::int32_t>& ShopMechItemsPoints();
 
     // The facade's debug switch: log the text of every statement (never its values).
     static inline bool DebugRequests = false;
@@ -96,6 +139,24 @@ public:
     // Replaces the login token `token` by the remote back end's.
     Engine::Task PatchUserToken(std::string remoteToken, std::string token) override;
     Engine::Task PatchUserToken(std::int32_t userId, std::string token) override;
+    // Starts the timer of one of the player's locked slot chests.
+    Engine::Task StartUnlockChest(std::shared_ptr<const ChestData> chest,
+                                  ResponseCallback<ChestData> callback) override;
+    // Opens one of the player's closed chests that is ready, or pays for it: the price in gems of
+    // the time left, or a shop chest's price. The reply holds the opened chest with its cards.
+    Engine::Task OpenChest(std::shared_ptr<const ChestData> chest,
+                           ResponseCallback<ChestData> callback) override;
+    // A watched ad moves the ready time of one of the player's running timers earlier. No reply.
+    Engine::Task ReduceChestTimeWithAd(std::shared_ptr<const ChestData> chestData,
+                                       std::int32_t minutesToReduce) override;
+    // Buys one of the player's current daily offers, once, at its stored price.
+    Engine::Task BuyMechItem(std::shared_ptr<const ShopMechItemData> shopMechItem,
+                             ResponseCallback<ShopMechItemData> callback) override;
+    // Gems for gold; the reply holds an empty record.
+    Engine::Task BuyGold(std::shared_ptr<const GoldPack> goldPack,
+                         ResponseCallback<ServerData> callback) override;
+    // Ends the current offers and makes the shop chests available at once. No reply.
+    Engine::Task RefreshShop() override;
 
     // The database shell. SQLiteInit finishes in its first step.
     Engine::Task SQLiteInit();
@@ -137,12 +198,109 @@ public:
     // The user's (@userId) wooden, silver and gold chests in a slot up to @highestSlot (or none, -1).
     static std::string UserSlotChestQuery(std::string_view select, std::string_view extraQuery);
 
-    // Chest generation, the shop and the restore from the save game come with their operations;
-    // until then these make and restore nothing.
-    static ChestKind GetShopChestKind(std::int32_t shopChest, std::int32_t rank);
-    void GenerateShopChestIfPossible(SqlCommand& command, std::int32_t userId, ChestKind chestKind,
-                                     std::int32_t costAmount);
+    // Chest generation, run on the calling operation's command. Nothing is made in the tutorial
+    // (but its wooden slot chests), while a closed chest of the same source exists, or into full
+    // slots.
+    static bool IsInTutorial(SqlCommand& command, std::int32_t userId);
+    // The user's earned slot chests, open or closed, without the kind excluded.
+    static std::int32_t UserSlotChestCount(SqlCommand& command, std::int32_t winnerId,
+                                           std::optional<ChestKind> excludeChestKind = std::nullopt);
+    // The slot of each closed earned slot chest, in row order.
+    static std::vector<std::int32_t> UserClosedSlotChestSlots(SqlCommand& command, std::int32_t winnerId);
+    // The chests say the tutorial is over: a silver or gold chest, or three wooden ones.
+    static bool IsInTutorialAccordingToChests(SqlCommand& command, std::int32_t userId);
+    // Sets the ready time of the user's chest: now plus its delay, with the first-time and
+    // cool-down rules of the free, crown and shop chests.
+    static void StartUnlock(SqlCommand& command, std::int32_t userId, std::int32_t chestId);
+    // A locked chest in the lowest free slot, of the tutorial's or the cycle's kind; its id, or -1
+    // when every slot holds a closed chest.
+    static std::int32_t GenerateSlotChestIfPossible(SqlCommand& command, std::int32_t winnerId);
+    static void GenerateFreeChestIfPossible(SqlCommand& command, std::int32_t winnerId);
+    // A new crown chest counting battlesWon, or one more win on the closed one once its cool-down
+    // is over (up to BattlesWonCountPerCrownChest).
+    static void GenerateOrUpdateCrownChestIfPossible(SqlCommand& command, std::int32_t winnerId,
+                                                     std::int32_t battlesWon);
+    static void GenerateShopChestIfPossible(SqlCommand& command, std::int32_t userId, ChestKind chestKind,
+                                            std::int32_t costAmount);
+    // What a won battle brings its winner: a slot chest (its id, or -1), the end of the tutorial
+    // when the chests say so, then the free chest and a win for the crown chest.
+    static std::int32_t GenerateWinnerChests(SqlCommand& command, std::int32_t winnerId);
+    // Where a shop chest's rotation stands, as the save game keeps it: the turn, and the local time
+    // from which an unbought chest waits to give way to the next kind.
+    struct ShopChestRotation {
+        std::int32_t Index = 0;
+        DateTime LastOpen;
+        bool operator==(const ShopChestRotation&) const = default;
+    };
+    // The kind on sale in shop chest 1 (silver and gold) or 2 (the others) at the rank, at the local
+    // time `localNow`. The rotation moves on after 48 hours unbought, then every 24 hours; the caller
+    // keeps the moved rotation.
+    static ChestKind GetShopChestKind(std::int32_t shopChest, std::int32_t rank, ShopChestRotation& rotation,
+                                      DateTime localNow);
+
+    // The fair-random bags an operation draws from: a copy of the save game's, which replaces them
+    // once the operation has committed.
+    struct CardBags {
+        Velmor::FairRandomData Bags;
+        // The bags follow the current refill rules (the preference "ShuffleAlreadyFixed" is 2).
+        bool Fixed = false;
+        bool Regenerated = false;
+        bool Drawn = false;
+    };
+    // Refills every bag for the rank: the unread rest of a bag is kept in order, trimmed of the
+    // draws above the rank's rate, and the draws it lacks are shuffled and appended.
+    static void GenerateNewFairRandomArrays(Velmor::FairRandomData& bags, std::int32_t userRank,
+                                            RandomGenerator& random);
+    // The cards of each rarity (Rare, Epic, Legend, then Common) of one chest: the guaranteed ones
+    // plus one draw from each bag of the kind (but for Wood, Epic and Legend chests). The bags are
+    // refilled first when the rank changed, they predate the current rules or a bag cannot draw.
+    // Common is the card count less all others, negative when the guaranteed cards exceed it.
+    static std::map<ItemRarity, std::int32_t> EffectiveCardsByRarity(CardBags& bags, ChestKind chestKind,
+                                                                     std::int32_t userRank,
+                                                                     RandomGenerator& random);
+    // A catalog part of the kind and rarity open at the rank (drawn by SQL's random()), within the
+    // included ids and outside the excluded ones (an empty list: no condition). Unless for the
+    // shop, a miss (or noMatterRank) takes the part of the lowest rank requirement instead. -1: none.
+    static std::int32_t SelectItem(SqlCommand& command, std::int32_t userRank, ItemKind itemKind,
+                                   ItemRarity itemRarity, bool noMatterRank, bool isShopMechItem,
+                                   const std::vector<std::int32_t>& includeItemIds = {},
+                                   const std::vector<std::int32_t>& excludeItemIds = {});
+    // Adds cards of a part to a chest; returns the part's id.
+    static std::int32_t AddItemToChest(SqlCommand& command, std::int32_t chestId, ItemKind itemKind,
+                                       std::int32_t itemId, std::int32_t points);
+    // The kind's catalog joined with its entries of the chest bound as @chestId whose rarity is
+    // bound as @rarity, with the extra condition appended.
+    static std::string ChestHasItemsQuery(std::string_view select, ItemKind itemKind,
+                                          std::string_view extraQuery);
+    // The chest's entries of the rarity, over all kinds.
+    static std::int32_t ChestHasItemsCount(SqlCommand& command, std::int32_t chestId, ItemRarity itemRarity);
+    // The kinds, in order, with an entry of the rarity in the chest.
+    static std::vector<ItemKind> ChestHasItemKinds(SqlCommand& command, std::int32_t chestId,
+                                                   ItemRarity itemRarity);
+
+    // The daily shop. Keeps the first current free offer and the first two priced ones, deletes the
+    // others and fills the empty slots (slot 0 free, 1 and 2 for gold).
     void GenerateShopMechItemsIfPossible(SqlCommand& command, std::int32_t userId);
+    struct ShopChoice {
+        ItemKind Kind = ItemKind::Pilot;
+        // -1: the player owns nothing the slot may offer.
+        std::int32_t ItemId = -1;
+        std::int32_t Points = 0;
+        ItemRarity Rarity = ItemRarity::Common;
+    };
+    // The offer for slot 0, 1 or 2 made at `now` and ending at `expiredAt`: cards of a part the
+    // player owns, of a rarity the slot allows, not on offer now (nor, for a player with six parts
+    // besides pilots, in the last day). std::invalid_argument for another slot.
+    ShopChoice SelectItem(SqlCommand& command, std::int32_t userId, DateTime now, DateTime expiredAt,
+                          std::int32_t index);
+    // The kinds, in order, of which the user owns a part; no pilots up to rank 2.
+    static std::vector<ItemKind> UserHasItemKinds(SqlCommand& command, std::int32_t userId,
+                                                  std::int32_t userRank);
+    // The distinct rarities of the user's parts of the kind.
+    static std::vector<ItemRarity> UserHasItemRarities(SqlCommand& command, std::int32_t userId,
+                                                       ItemKind itemKind);
+
+    // The restore from the save game comes with its operation; until then these restore nothing.
     void PatchUserHasItems(SqlCommand& command, std::int32_t userId, std::int32_t mechId,
                            const MyData& myData);
     void PatchChests(SqlCommand& command, std::int32_t userId, const MyData& myData);
@@ -170,9 +328,17 @@ protected:
 private:
     template <typename T>
     Engine::Task EquipPart(std::shared_ptr<const T> data, ResponseCallback<T> callback);
+    // The opening's steps, after the chest and its price passed their tests.
+    std::shared_ptr<ChestData> OpenChest(SqlCommand& command, std::int32_t userId, std::int32_t chestId);
+    void AddChestCards(SqlCommand& command, std::int32_t chestId, ChestKind kind, std::int32_t rank,
+                       std::int32_t userId, CardBags& bags);
+    // The chest's row as a record owned by the player's record; none without the row.
+    static std::shared_ptr<ChestData> LoadChestById(SqlCommand& command, const std::shared_ptr<MyData>& owner,
+                                                    std::int32_t chestId);
     // Copies the shipped database to the location; false (logged) when it cannot.
     bool CopyShippedDatabase();
-    void InstallMyData(const std::shared_ptr<MyData>& record);
+    // Writes the save game at the reload's pace, or at once with saveNow.
+    void InstallMyData(const std::shared_ptr<MyData>& record, bool saveNow);
 
     std::shared_ptr<LocalRandom> random;
     std::filesystem::path shippedDatabase;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,13 @@ public:
 
 struct TaskOwner : Engine::Component {};
 
+// The local back end with its transaction open to tests, which run its steps as its operations do.
+class TestedService : public StubDataService {
+public:
+    using StubDataService::RunInTransaction;
+    using StubDataService::StubDataService;
+};
+
 // A headless engine in a scratch folder whose assets hold the shipped database, a local back end with
 // seeded randomness and a fake clock, and helpers to run its tasks and look into its database.
 class LocalBackendFixture : public BackendFixture {
@@ -51,10 +59,10 @@ protected:
     }
     ~LocalBackendFixture() override { StubDataService::DebugRequests = false; }
 
-    std::unique_ptr<StubDataService> NewService(std::uint64_t seed = Seed) {
+    std::unique_ptr<TestedService> NewService(std::uint64_t seed = Seed) {
         StubDataService::Options options;
         options.Random = std::make_shared<LocalRandom>(seed);
-        return std::make_unique<StubDataService>(options);
+        return std::make_unique<TestedService>(options);
     }
 
     std::filesystem::path ShippedCopy() const { return root / "Assets" / "Stavrin19.db"; }
@@ -86,6 +94,16 @@ protected:
             return received.front();
         }
     };
+
+    // Runs steps of the service in one transaction on its connection, as an operation would; the
+    // failure's code when it was not kept.
+    std::optional<std::string> InTransaction(const std::function<void(SqlCommand&)>& work) {
+        ReplyEnvelope failure;
+        if (service->RunInTransaction("Test", work, failure)) {
+            return std::nullopt;
+        }
+        return failure.HttpErrorCode;
+    }
 
     // A guest made by the service, installed as the current player.
     std::shared_ptr<MyData> CreateGuest() {
@@ -129,7 +147,7 @@ protected:
     }
 
     std::shared_ptr<FakeRecordClock> clock = std::make_shared<FakeRecordClock>();
-    std::unique_ptr<StubDataService> service;
+    std::unique_ptr<TestedService> service;
     TaskOwner* ownerComponent = nullptr;
 };
 
