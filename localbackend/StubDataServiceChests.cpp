@@ -93,11 +93,12 @@ std::vector<std::int32_t> StubDataService::UserClosedSlotChestSlots(SqlCommand& 
 }
 
 bool StubDataService::IsInTutorialAccordingToChests(SqlCommand& command, std::int32_t userId) {
-    const SqlRow counts = command.Query(
+    const SqlRows rows = command.Query(
         "SELECT count(CASE WHEN kind = 'wood' THEN 1 END) AS wood, "
         "count(CASE WHEN kind IN ('silver', 'gold') THEN 1 END) AS earned FROM chests WHERE user_id = "
         "@userId",
-        {{"@userId", userId}})[0];
+        {{"@userId", userId}});
+    const SqlRow counts = rows[0];
     return counts.Int("earned") == 0 && counts.Int("wood") < TutorialWoodChestCount;
 }
 

@@ -79,7 +79,8 @@ std::array<std::int32_t, 6> ChestEntryCounts(SqlCommand& command, std::int32_t c
         }
         return text;
     }();
-    const SqlRow row = command.Query(query, {{"@chestId", chestId}, {"@rarity", StoredName(rarity)}})[0];
+    const SqlRows rows = command.Query(query, {{"@chestId", chestId}, {"@rarity", StoredName(rarity)}});
+    const SqlRow row = rows[0];
     std::array<std::int32_t, 6> counts{};
     for (std::size_t i = 0; i < Kinds.size(); ++i) {
         counts[i] = row.Int(StoredName(Kinds[i]));

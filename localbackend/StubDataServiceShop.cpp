@@ -269,8 +269,12 @@ Engine::Task StubDataService::BuyMechItem(std::shared_ptr<const ShopMechItemData
                     throw BadRowError(which + " has no part or a negative price");
                 }
                 const Currency currency = ReadStoredName<Currency>(offer, "cost_currency");
-                const SqlRow balance = command.Query("SELECT gems, gold FROM users WHERE id = @userId",
-                                                     {{"@userId", player->Id}})[0];
+                const SqlRows users = command.Query("SELECT gems, gold FROM users WHERE id = @userId",
+                                                    {{"@userId", player->Id}});
+                if (users.empty()) {
+                    throw MissingPlayerError("the player " + std::to_string(player->Id) + " has no row");
+                }
+                const SqlRow balance = users[0];
                 if (cost > balance.Int(currency == Currency::Gems ? "gems" : "gold")) {
                     throw Refusal(currency == Currency::Gems ? NotEnoughGems : NotEnoughGold,
                                   which + " costs " + std::to_string(cost) + " " + StoredName(currency));

@@ -15,6 +15,7 @@
 #include "backend/SaveGame.h"
 #include "engine/Component.h"
 #include "engine/SceneObject.h"
+#include "localbackend/ExtendDateTime.h"
 #include "localbackend/LocalRandom.h"
 #include "localbackend/StubDataService.h"
 #include "records/RecordServices.h"
@@ -128,6 +129,38 @@ protected:
             return std::nullopt;
         }
         return statement.getColumn(0).getInt64();
+    }
+
+    std::optional<std::string> Text(const std::string& query) const {
+        SQLite::Database db = Open();
+        SQLite::Statement statement(db, query);
+        if (!statement.executeStep() || statement.getColumn(0).isNull()) {
+            return std::nullopt;
+        }
+        return statement.getColumn(0).getString();
+    }
+    // A time of the fake clock as the database stores it.
+    std::string At(double secondsFromNow) const {
+        return ExtendDateTime::DateTimeSQLite(
+            DateTime(clock->now + static_cast<std::int64_t>(secondsFromNow * DateTime::TicksPerSecond)));
+    }
+
+    // A record the client would pass for the chest of that id.
+    static std::shared_ptr<const ChestData> Chest(std::int32_t chestId) {
+        auto chest = std::make_shared<ChestData>();
+        chest->Id = chestId;
+        return chest;
+    }
+    Response<ChestData> OpenChest(std::int32_t chestId) {
+        Replies<ChestData> replies;
+        EXPECT_TRUE(Run(service->OpenChest(Chest(chestId), replies.Callback())));
+        return replies.received.empty() ? Response<ChestData>() : replies.Only();
+    }
+    // The reload of the current player's record, as the start-up runs it.
+    void Reload() {
+        Replies<ConfigData> replies;
+        ASSERT_TRUE(Run(service->GetConfig(replies.Callback())));
+        ASSERT_TRUE(replies.Only().Success());
     }
 
     bool Logged(const std::string& text) const {
