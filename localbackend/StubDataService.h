@@ -328,10 +328,14 @@ protected:
 private:
     template <typename T>
     Engine::Task EquipPart(std::shared_ptr<const T> data, ResponseCallback<T> callback);
-    // The opening's steps, after the chest and its price passed their tests.
-    std::shared_ptr<ChestData> OpenChest(SqlCommand& command, std::int32_t userId, std::int32_t chestId);
+    // Opens the player's closed chest of that row: its price, its rewards, its cards.
+    std::shared_ptr<ChestData> OpenChest(SqlCommand& command, std::int32_t userId, const SqlRow& chest);
     void AddChestCards(SqlCommand& command, std::int32_t chestId, ChestKind kind, std::int32_t rank,
                        std::int32_t userId, CardBags& bags);
+    // The player's closed chest the client named, as the database holds it. Refuses a missing player
+    // record or chest, a chest of someone else's, and an open chest.
+    static SqlRows ClosedChestOf(SqlCommand& command, const std::shared_ptr<MyData>& player,
+                                 const std::shared_ptr<const ChestData>& chest);
     // The chest's row as a record owned by the player's record; none without the row.
     static std::shared_ptr<ChestData> LoadChestById(SqlCommand& command, const std::shared_ptr<MyData>& owner,
                                                     std::int32_t chestId);

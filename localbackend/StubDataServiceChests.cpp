@@ -288,6 +288,26 @@ std::shared_ptr<ChestData> StubDataService::LoadChestById(SqlCommand& command,
     return chest;
 }
 
+SqlRows StubDataService::ClosedChestOf(SqlCommand& command, const std::shared_ptr<MyData>& player,
+                                       const std::shared_ptr<const ChestData>& chest) {
+    if (!player) {
+        throw MissingPlayerError("no player record to act on a chest for");
+    }
+    if (!chest) {
+        throw Refusal(BadRequest, "no chest named");
+    }
+    SqlRows rows = command.Query("SELECT * FROM chests WHERE id = @chestId AND user_id = @userId",
+                                 {{"@chestId", chest->Id}, {"@userId", player->Id}});
+    const std::string which = "chest " + std::to_string(chest->Id);
+    if (rows.empty()) {
+        throw Refusal(ChestNotFound, which + " is not the player's");
+    }
+    if (!rows[0].IsNull("opened_at")) {
+        throw Refusal(ChestAlreadyOpen, which + " is open");
+    }
+    return rows;
+}
+
 Engine::Task StubDataService::StartUnlockChest(std::shared_ptr<const ChestData> chest,
                                                ResponseCallback<ChestData> callback) {
     Engine::Logger::Log("StartUnlockChest");
@@ -298,25 +318,11 @@ Engine::Task StubDataService::StartUnlockChest(std::shared_ptr<const ChestData> 
     if (RunInTransaction(
             "StartUnlockChest",
             [&](SqlCommand& command) {
-                if (!player) {
-                    throw MissingPlayerError("no player record to unlock a chest for");
-                }
-                if (!chest) {
-                    throw Refusal(BadRequest, "no chest to unlock");
-                }
-                const SqlRows rows = command.Query(
-                    "SELECT opened_at, ready_at FROM chests WHERE id = @chestId AND user_id = @userId",
-                    {{"@chestId", chest->Id}, {"@userId", player->Id}});
-                const std::string which = "chest " + std::to_string(chest->Id);
-                if (rows.empty()) {
-                    throw Refusal(ChestNotFound, which + " is not the player's");
-                }
-                if (!rows[0].IsNull("opened_at")) {
-                    throw Refusal(ChestAlreadyOpen, which + " is open");
-                }
+                const SqlRows rows = ClosedChestOf(command, player, chest);
                 // Starting a running timer again would throw away the time it has run.
                 if (!rows[0].IsNull("ready_at")) {
-                    throw Refusal(ChestAlreadyUnlocking, which + " has its timer running");
+                    throw Refusal(ChestAlreadyUnlocking,
+                                  "chest " + std::to_string(chest->Id) + " has its timer running");
                 }
                 StartUnlock(command, player->Id, chest->Id);
                 started = LoadChestById(command, LoadMyData(command, player->Id), chest->Id);
@@ -336,26 +342,12 @@ Engine::Task StubDataService::ReduceChestTimeWithAd(std::shared_ptr<const ChestD
     RunInTransaction(
         "ReduceChestTimeWithAd",
         [&](SqlCommand& command) {
-            if (!player) {
-                throw MissingPlayerError("no player record to shorten a chest's timer for");
-            }
-            if (!chestData) {
-                throw Refusal(BadRequest, "no chest to shorten the timer of");
-            }
-            const SqlRows rows = command.Query(
-                "SELECT opened_at, ready_at, ads_count FROM chests WHERE id = @chestId AND user_id = @userId",
-                {{"@chestId", chestData->Id}, {"@userId", player->Id}});
-            const std::string which = "chest " + std::to_string(chestData->Id);
-            if (rows.empty()) {
-                throw Refusal(ChestNotFound, which + " is not the player's");
-            }
-            if (!rows[0].IsNull("opened_at")) {
-                throw Refusal(ChestAlreadyOpen, which + " is open");
-            }
+            const SqlRows rows = ClosedChestOf(command, player, chestData);
             // A timer that has not started has no time to take off.
             const std::optional<DateTime> readyAt = OptionalTime(rows[0], "ready_at");
             if (!readyAt) {
-                throw Refusal(ChestLocked, which + " has no timer running");
+                throw Refusal(ChestLocked,
+                              "chest " + std::to_string(chestData->Id) + " has no timer running");
             }
             command.Execute(
                 "UPDATE chests SET ready_at = @readyAt, ads_count = @adsCount WHERE user_id = @userId AND id "

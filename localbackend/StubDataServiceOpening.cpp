@@ -370,22 +370,14 @@ void StubDataService::AddChestCards(SqlCommand& command, std::int32_t chestId, C
 }
 
 std::shared_ptr<ChestData> StubDataService::OpenChest(SqlCommand& command, std::int32_t userId,
-                                                      std::int32_t chestId) {
+                                                      const SqlRow& chest) {
+    const std::int32_t chestId = chest.Int("id");
     const SqlRows users =
         command.Query("SELECT score, gems, gold FROM users WHERE id = @userId", {{"@userId", userId}});
     if (users.empty()) {
         throw MissingPlayerError("the player " + std::to_string(userId) + " has no row");
     }
-    const SqlRows chests = command.Query("SELECT * FROM chests WHERE id = @chestId AND user_id = @userId",
-                                         {{"@chestId", chestId}, {"@userId", userId}});
     const std::string which = "chest " + std::to_string(chestId);
-    if (chests.empty()) {
-        throw Refusal(ChestNotFound, which + " is not the player's");
-    }
-    const SqlRow chest = chests[0];
-    if (!chest.IsNull("opened_at")) {
-        throw Refusal(ChestAlreadyOpen, which + " is open already");
-    }
     const ChestKind kind = ReadStoredName<ChestKind>(chest, "kind");
     const Price price = PriceOf(chest, kind, which);
     const std::int32_t gems = users[0].Int("gems");
@@ -468,13 +460,8 @@ Engine::Task StubDataService::OpenChest(std::shared_ptr<const ChestData> chest,
     if (RunInTransaction(
             "OpenChest",
             [&](SqlCommand& command) {
-                if (!player) {
-                    throw MissingPlayerError("no player record to open a chest for");
-                }
-                if (!chest) {
-                    throw Refusal(BadRequest, "no chest to open");
-                }
-                opened = OpenChest(command, player->Id, chest->Id);
+                const SqlRows rows = ClosedChestOf(command, player, chest);
+                opened = OpenChest(command, player->Id, rows[0]);
             },
             reply)) {
         reply = Response<ChestData>(opened);

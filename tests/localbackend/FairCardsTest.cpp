@@ -31,15 +31,17 @@ Bags RefilledFor(std::int32_t rank, RandomGenerator& random) {
     return bags;
 }
 
+// A bag refilled for a rank: its length and its extra cards.
+struct BagCase {
+    ChestKind kind;
+    ItemRarity rarity;
+    std::int32_t rank;
+    std::size_t length;
+    std::size_t trues;
+};
+
 TEST(FairCards, RefillingNewBagsGivesEachTheRateOfTheRank) {
-    struct Case {
-        ChestKind kind;
-        ItemRarity rarity;
-        std::int32_t rank;
-        std::size_t length;
-        std::size_t trues;
-    };
-    const std::vector<Case> cases{
+    const std::vector<BagCase> cases{
         // Rare and Epic: extra cards per 1000 chests.
         {ChestKind::Free, ItemRarity::Rare, 2, 1000, 300},
         {ChestKind::Free, ItemRarity::Rare, 1, 1000, 0},
@@ -54,7 +56,7 @@ TEST(FairCards, RefillingNewBagsGivesEachTheRateOfTheRank) {
         {ChestKind::Crown, ItemRarity::Legend, 12, 54, 1},
         {ChestKind::Free, ItemRarity::Legend, 3, 1, 0},
     };
-    for (const Case& c : cases) {
+    for (const BagCase& c : cases) {
         SCOPED_TRACE(std::string(EnumName(c.kind)) + " " + std::string(EnumName(c.rarity)) + " rank " +
                      std::to_string(c.rank));
         RandomGenerator random(1);
@@ -126,16 +128,9 @@ TEST(FairCards, ARankChangeKeepsTheUnreadRestOfABagInOrder) {
 }
 
 TEST(FairCards, EveryFullPassOfABagYieldsExactlyItsExtraCards) {
-    struct Case {
-        ChestKind kind;
-        ItemRarity rarity;
-        std::int32_t rank;
-        std::size_t length;
-        std::size_t trues;
-    };
-    for (const Case& c : std::vector<Case>{{ChestKind::Free, ItemRarity::Rare, 2, 1000, 300},
-                                           {ChestKind::Gold, ItemRarity::Epic, 5, 1000, 64},
-                                           {ChestKind::Crown, ItemRarity::Legend, 4, 450, 1}}) {
+    for (const BagCase& c : std::vector<BagCase>{{ChestKind::Free, ItemRarity::Rare, 2, 1000, 300},
+                                                 {ChestKind::Gold, ItemRarity::Epic, 5, 1000, 64},
+                                                 {ChestKind::Crown, ItemRarity::Legend, 4, 450, 1}}) {
         SCOPED_TRACE(std::string(EnumName(c.kind)) + " " + std::string(EnumName(c.rarity)));
         RandomGenerator random(11);
         FairRandomData bags;
