@@ -272,11 +272,6 @@ public:
     // bound as @rarity, with the extra condition appended.
     static std::string ChestHasItemsQuery(std::string_view select, ItemKind itemKind,
                                           std::string_view extraQuery);
-    // The chest's entries of the rarity, over all kinds.
-    static std::int32_t ChestHasItemsCount(SqlCommand& command, std::int32_t chestId, ItemRarity itemRarity);
-    // The kinds, in order, with an entry of the rarity in the chest.
-    static std::vector<ItemKind> ChestHasItemKinds(SqlCommand& command, std::int32_t chestId,
-                                                   ItemRarity itemRarity);
 
     // The daily shop. Keeps the first current free offer and the first two priced ones, deletes the
     // others and fills the empty slots (slot 0 free, 1 and 2 for gold).

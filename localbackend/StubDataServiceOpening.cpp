@@ -258,28 +258,6 @@ std::string StubDataService::ChestHasItemsQuery(std::string_view select, ItemKin
            std::string(extraQuery);
 }
 
-std::int32_t StubDataService::ChestHasItemsCount(SqlCommand& command, std::int32_t chestId,
-                                                 ItemRarity itemRarity) {
-    const auto counts = ChestEntryCounts(command, chestId, itemRarity);
-    std::int32_t total = 0;
-    for (std::int32_t count : counts) {
-        total += count;
-    }
-    return total;
-}
-
-std::vector<ItemKind> StubDataService::ChestHasItemKinds(SqlCommand& command, std::int32_t chestId,
-                                                         ItemRarity itemRarity) {
-    const auto counts = ChestEntryCounts(command, chestId, itemRarity);
-    std::vector<ItemKind> kinds;
-    for (std::size_t i = 0; i < Kinds.size(); ++i) {
-        if (counts[i] > 0) {
-            kinds.push_back(Kinds[i]);
-        }
-    }
-    return kinds;
-}
-
 void StubDataService::AddChestCards(SqlCommand& command, std::int32_t chestId, ChestKind kind,
                                     std::int32_t rank, std::int32_t userId, CardBags& bags) {
     const std::int32_t opened =
