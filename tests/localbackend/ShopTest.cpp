@@ -152,6 +152,12 @@ TEST_F(ShopTest, TheFirstReloadAfterTheTutorialMakesOneFreeAndTwoGoldOffers) {
         EXPECT_FALSE(offers[1].Kind == offers[2].Kind && offers[1].PartId == offers[2].PartId);
         EXPECT_EQ(player->record->ShopMechItemsData->size(), 3u);
     }
+    // There is no fourth slot.
+    const DateTime now(clock->now, DateTime::Kind::Utc);
+    EXPECT_EQ(InTransaction([&](SqlCommand& command) { service->SelectItem(command, userId, now, now, 3); }),
+              "operation_failed");
+    EXPECT_THAT(Lines(Engine::LogType::Error),
+                testing::Contains(testing::HasSubstr("Unexpected cost amount")));
 }
 
 TEST_F(ShopTest, AnOffersCardsAndPriceFollowItsSlotRarityAndRank) {
