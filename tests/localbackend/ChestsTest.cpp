@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 
 #include "backend/SaveManager.h"
@@ -396,7 +397,7 @@ TEST_F(ChestsTest, TimerOperationsRefuseChestsTheyCannotActOn) {
         }
         EXPECT_EQ(Text("SELECT group_concat(id || ready_at || ads_count) FROM chests"), before);
     }
-    EXPECT_EQ(StartUnlock(locked).Success(), true);
+    EXPECT_TRUE(StartUnlock(locked).Success());
 }
 
 TEST_F(ChestsTest, AnAdTakesMinutesOffARunningTimerAndCountsOnce) {
