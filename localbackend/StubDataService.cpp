@@ -103,7 +103,8 @@ StubDataService::StubDataService() : StubDataService(Options{}) {}
 
 StubDataService::StubDataService(Options options)
     : random(options.Random ? std::move(options.Random) : std::make_shared<LocalRandom>()),
-      shippedDatabase(std::move(options.ShippedDatabase)) {}
+      shippedDatabase(std::move(options.ShippedDatabase)),
+      battleWaitSeconds(options.BattleWaitSeconds) {}
 
 StubDataService::~StubDataService() = default;
 

@@ -60,6 +60,12 @@ public:
     static constexpr std::string_view OfferNotFound = "offer_not_found";
     static constexpr std::string_view OfferAlreadyBought = "offer_already_bought";
     static constexpr std::string_view OfferExpired = "offer_expired";
+    // No such battle, or one of someone else's.
+    static constexpr std::string_view BattleNotFound = "battle_not_found";
+    static constexpr std::string_view BattleAlreadyFinished = "battle_already_finished";
+    // The player does not own the part named.
+    static constexpr std::string_view ItemNotOwned = "item_not_owned";
+    static constexpr std::string_view NotEnoughCards = "not_enough_cards";
     // Thrown inside an operation that cannot do what was asked; its reply carries the code.
     class Refusal : public std::runtime_error {
     public:
@@ -91,6 +97,27 @@ public:
     // Divides the card count of the offer slot's chest kind into the offer's cards.
     static const std::map<ItemRarity, std::int32_t>& ShopMechItemsPoints();
 
+    // The names of generated opponents; 745 distinct, a name listed twice is drawn twice as often.
+    static const std::array<std::string_view, 760> DefenderNames;
+    // The bot profiles that generated opponents fight with: the names of the bots' recorded play.
+    static constexpr std::array<std::string_view, 4> DefenderBotNames{"tavine", "merko", "rudel", "ivra"};
+    // Where battles are fought, in turn of the draw.
+    static constexpr std::array<EnvironmentOptions, 3> Arenas{
+        EnvironmentOptions::Pradera, EnvironmentOptions::Savana, EnvironmentOptions::Salar};
+    // An opponent's score lies this far around the player's, moved twice as far per battle of a
+    // winning or losing run.
+    static constexpr std::int32_t ScoreSpread = 27;
+    static constexpr std::int32_t GoldPerWin = 5;
+    // The bot difficulty stored after a tutorial battle, and the one met after three losses in a row.
+    static constexpr float TutorialDifficulty = -1;
+    static constexpr float DifficultyAfterLossStreak = -0.2f;
+    // The bots play difficulties in this range.
+    static constexpr float MinBotDifficulty = -1;
+    static constexpr float MaxBotDifficulty = 1;
+    // Seconds a battle lasts beyond the configured length.
+    static constexpr std::int32_t ExtraBattleLength = 3;
+    static constexpr std::int32_t LeaderboardPageSize = 10;
+
     // The facade's debug switch: log the text of every statement (never its values).
     static inline bool DebugRequests = false;
 
@@ -99,6 +126,9 @@ public:
         std::shared_ptr<LocalRandom> Random;
         // The shipped database to copy; empty: FileName in the app's read-only assets folder.
         std::filesystem::path ShippedDatabase;
+        // Seconds CreateBattle waits before it makes the battle, as long as a match found online
+        // would take; none: a whole 1 or 2, drawn for each battle. Tests and benchmarks wait 0.
+        std::optional<double> BattleWaitSeconds;
     };
 
     StubDataService();
@@ -114,6 +144,20 @@ public:
     Engine::Task WakeUp(std::string host) override;
     Engine::Task GetConfig(ResponseCallback<ConfigData> callback) override;
     Engine::Task Vars(ResponseCallback<GameVarsData> callback) override;
+    // A battle of the player against a new generated opponent who follows the player's score, mech
+    // and parts; overrideScore (-1: none) stands for the player's score in the rules.
+    Engine::Task CreateBattle(std::int32_t playerId, ResponseCallback<BattleData> callback,
+                              std::int32_t overrideScore) override;
+    // Ends one of the player's started battles, once: scores, gold, the winner's chests. A winner id
+    // that is neither fighter is the opponent's win.
+    Engine::Task FinishBattle(std::int32_t battleId, std::int32_t winnerId,
+                              ResponseCallback<BattleData> callback) override;
+    Engine::Task GetBattle(std::int32_t battleId, ResponseCallback<BattleData> callback) override;
+    // The ten best of every user, generated opponents included, then ten around the player: a list
+    // reply in which no row comes twice.
+    Engine::Task Leaderboard(ResponseCallback<UserData> callback) override;
+    // A battle created and won at once, in one transaction. No reply.
+    Engine::Task WinBattle() override;
     Engine::Task CreateUser(std::string name, ResponseCallback<MyData> callback) override;
     // The remote back end's registration; never sent here (throws at the call).
     Engine::Task CreateUser(std::string name, std::int32_t score, std::int32_t mechLevel,
@@ -158,6 +202,40 @@ public:
     // Ends the current offers and makes the shop chests available at once. No reply.
     Engine::Task RefreshShop() override;
 
+    // Raises one of the player's parts by a level for its gold, when its stored cards and the
+    // player's gold cover it; the mech gains the part's experience. The reply holds the part as
+    // stored after the upgrade.
+    Engine::Task UpgradeItem(std::shared_ptr<const ItemData> itemData,
+                             ResponseCallback<ItemData> callback) override;
+    // Cards donated to the player's request. A part the player does not own stays unowned. No reply.
+    Engine::Task AddCards(std::shared_ptr<const ItemData> itemData, std::int32_t amount) override;
+    // The donor's side of a donation: the cards go, and gold and mech experience come up to the
+    // totals the caller computed, but never by more than the donation earns. No reply.
+    Engine::Task DonateCard(std::shared_ptr<const ItemData> itemData, std::int32_t amount, std::int32_t gold,
+                            std::int32_t xp) override;
+
+    // The database takes over the save game's player record: numbers, parts and equipment, closed
+    // chests, offers and the token. Runs in its first step; no reply and no reload (the callers
+    // restart the app).
+    Engine::Task PatchUser() override;
+
+    // Debug and maintenance operations on the current player. None replies; each runs in its first
+    // step but IncreaseItems.
+    Engine::Task SetGold(std::int32_t gold) override;
+    // Also ends the tutorial; the callback is never called.
+    Engine::Task SetScore(std::int32_t score, ResponseCallback<MyData> callback) override;
+    // Sets the mech's experience total; reaching the level's goal raises the level by one.
+    Engine::Task SetXP(std::int32_t xp) override;
+    // Every catalog part owned, each part with one card more.
+    Engine::Task UnlockAllItems() override;
+    // Ten cards more on every owned part.
+    Engine::Task IncreaseItems() override;
+    Engine::Task UnlockStoryBits() override;
+    // The player's own card requests in the clan chat end within seconds.
+    Engine::Task ReduceRequestTime() override;
+    // The day's donations start again, and the player's donations to requests still open are undone.
+    Engine::Task ResetDonations() override;
+
     // The database shell. SQLiteInit finishes in its first step.
     Engine::Task SQLiteInit();
     // Whether the file exists and answers the probe; a damaged file is deleted (with its journal
@@ -183,6 +261,16 @@ public:
     // committed, installs it as the app's current record and the save game's, counts a play-time
     // unit and writes the save game at most once a minute. None when the user has no row.
     std::shared_ptr<MyData> LoadMyData(SqlCommand& command, std::int32_t userId);
+    // The user's mech as stored; MissingPlayerError without one.
+    static MechData LoadMech(SqlCommand& command, std::int32_t userId);
+    // Sets the mech's experience total; the level rises by one when the total reaches the goal of
+    // the mech's level as loaded.
+    static void SetMechPoints(SqlCommand& command, const MechData& mech, std::int64_t points);
+    // The user's part of the kind and id with its level and cards, in a record of the kind's class;
+    // none when the user does not own it.
+    static std::shared_ptr<ItemData> LoadOwnedPart(SqlCommand& command, std::int32_t userId,
+                                                   ItemKind itemKind, std::int32_t itemId);
+    static void WriteUserToken(SqlCommand& command, std::int32_t userId, const std::string& token);
     // Grants and equips a random part of the kind available at the rank; -1 (nothing) without one.
     std::int32_t AddAndEquipSomeItemToUser(SqlCommand& command, ItemKind itemKind, std::int32_t userId,
                                            std::int32_t userRank, std::int32_t mechId);
@@ -295,7 +383,30 @@ public:
     static std::vector<ItemRarity> UserHasItemRarities(SqlCommand& command, std::int32_t userId,
                                                        ItemKind itemKind);
 
-    // The restore from the save game comes with its operation; until then these restore nothing.
+    // Battles against generated opponents, run on the calling operation's command.
+    // Makes the opponent for the attacker on a run of lastStrikeCount wins (or losses, below 0).
+    NewUser CreateDefender(SqlCommand& command, const UserData& attackerData, std::int32_t lastStrikeCount);
+    // The player's current run among the last three finished battles outside the tutorial: wins
+    // (1 to 3), losses (-1 to -3) or none.
+    static std::int32_t getLastStreak(SqlCommand& command, std::int32_t playerId);
+    // The score change of `me` after a "win" and after a "lose" against the rival, by the expected
+    // result of their scores and the configured factor.
+    static std::map<std::string, std::int32_t> CalculateOffer(const UserData& me, const UserData& rival);
+    static std::int32_t GetBattleCount(SqlCommand& command, std::int32_t playerId);
+    // Fills the record from the battle's row with both fighters, patched for the battle; false (the
+    // record as it was) without the row.
+    static bool LoadBattle(SqlCommand& command, std::int32_t battleId, BattleData& battleData);
+    // Both fighters play the battle's difficulty for the configured length.
+    static void PatchBattleDataWithFirebaseRemoteConfig(BattleData& battleData);
+    // A battle made in the tutorial is fought at level 1 against the trainer in Pradera.
+    static void PatchBattleDataForTutorial(BattleData& battleData);
+    // The steps of CreateBattle and FinishBattle. The new battle's id; MissingPlayerError without
+    // the player's row.
+    std::int32_t CreateBattle(SqlCommand& command, std::int32_t playerId, std::int32_t overrideScore);
+    void FinishBattle(SqlCommand& command, std::int32_t battleId, std::int32_t winnerId);
+
+    // The restore from the save game, on the calling operation's command: the user's parts with
+    // their levels and the equipment, the closed chests, the offers still valid for their slots.
     void PatchUserHasItems(SqlCommand& command, std::int32_t userId, std::int32_t mechId,
                            const MyData& myData);
     void PatchChests(SqlCommand& command, std::int32_t userId, const MyData& myData);
@@ -341,6 +452,7 @@ private:
 
     std::shared_ptr<LocalRandom> random;
     std::filesystem::path shippedDatabase;
+    std::optional<double> battleWaitSeconds;
     std::string sqlDBLocation;
     bool usable = false;
     // Why there is no usable database, for the log of each refused operation.

@@ -374,15 +374,15 @@ Engine::Task StubDataService::PatchUserToken(std::string remoteToken, std::strin
     co_return;
 }
 
+void StubDataService::WriteUserToken(SqlCommand& command, std::int32_t userId, const std::string& token) {
+    command.Execute("UPDATE users SET token = @token WHERE id = @userId",
+                    {{"@token", token}, {"@userId", userId}});
+}
+
 Engine::Task StubDataService::PatchUserToken(std::int32_t userId, std::string token) {
     ReplyEnvelope failure;
     RunInTransaction(
-        "PatchUserToken",
-        [&](SqlCommand& command) {
-            command.Execute("UPDATE users SET token = @token WHERE id = @userId",
-                            {{"@token", token}, {"@userId", userId}});
-        },
-        failure);
+        "PatchUserToken", [&](SqlCommand& command) { WriteUserToken(command, userId, token); }, failure);
     co_return;
 }
 
