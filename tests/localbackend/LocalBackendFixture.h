@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "backend/SaveGame.h"
 #include "engine/Component.h"
 #include "engine/SceneObject.h"
+#include "localbackend/DebugScreens.h"
 #include "localbackend/ExtendDateTime.h"
 #include "localbackend/LocalRandom.h"
 #include "localbackend/StubDataService.h"
@@ -35,6 +37,24 @@ public:
     // 2024-03-01 12:00:00 UTC.
     std::int64_t now = DateTime::FromUnixMilliseconds(1'709'294'400'000).Ticks;
     std::int64_t localOffsetSeconds = 3600;
+};
+
+// Remote configuration: the values a test sets, else the built-in defaults.
+class FakeRemoteConfig : public IRemoteConfig {
+public:
+    std::int64_t GetLongValue(std::string_view name) const override {
+        const auto found = values.find(std::string(name));
+        return found != values.end() ? static_cast<std::int64_t>(found->second) : defaults.GetLongValue(name);
+    }
+    double GetDoubleValue(std::string_view name) const override {
+        const auto found = values.find(std::string(name));
+        return found != values.end() ? found->second : defaults.GetDoubleValue(name);
+    }
+    std::map<std::string, double> values;
+
+private:
+    // Taken before this one is installed: the built-in defaults, which live as long as the program.
+    const IRemoteConfig& defaults = RecordServices::RemoteConfig();
 };
 
 struct TaskOwner : Engine::Component {};
@@ -58,11 +78,15 @@ protected:
         RecordServices::SetClock(clock);
         service = NewService();
     }
-    ~LocalBackendFixture() override { StubDataService::DebugRequests = false; }
+    ~LocalBackendFixture() override {
+        StubDataService::DebugRequests = false;
+        DebugScreens::Set(nullptr);
+    }
 
     std::unique_ptr<TestedService> NewService(std::uint64_t seed = Seed) {
         StubDataService::Options options;
         options.Random = std::make_shared<LocalRandom>(seed);
+        options.BattleWaitSeconds = 0;
         return std::make_unique<TestedService>(options);
     }
 
