@@ -1,8 +1,8 @@
 // The local back end's operations on the shipped database, each beside the same statements run bare
 // through sqlite3: what the service adds to its SQL (reading rows into records, the task and its
 // frame, the save game) is the difference. Aim: each profile operation under 1 ms and under 3 times
-// its bare SQL; opening a gold chest and the shop's reload under 2 ms each, their save-game writes
-// included.
+// its bare SQL; opening a gold chest, the shop's reload, creating a battle and finishing one under 2 ms
+// each, their save-game writes included.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -130,6 +130,7 @@ public:
         owner = &runner->GetHost().CreateObject("owner").AddComponent<Owner>();
         StubDataService::Options options;
         options.Random = std::make_shared<LocalRandom>(7);
+        options.BattleWaitSeconds = 0;
         service = std::make_unique<StubDataService>(options);
         Run(service->WakeUp(Database()));
         Run(service->CreateUser("Guest", {}));
@@ -362,5 +363,92 @@ void BM_LocalShopReloadBareSql(benchmark::State& state) {
     state.counters["statements"] = static_cast<double>(statements.size());
 }
 BENCHMARK(BM_LocalShopReloadBareSql)->Unit(benchmark::kMicrosecond);
+
+// A battle of a player past the tutorial at rank 3, as the match task asks for it: the opponent with
+// its parts, the battle row, and the record of both fighters.
+class Battles {
+public:
+    explicit Battles(LocalBackEnd& local) : local(local), user(std::to_string(local.player->record->Id)) {
+        BareSql(local.Database())
+            .Run({"UPDATE users SET is_in_tutorial = 0, score = 900 WHERE id = " + user});
+        local.Run(local.service->GetConfig([](Response<ConfigData>) {}));
+    }
+    std::int32_t Create() {
+        std::int32_t battleId = -1;
+        local.Run(local.service->CreateBattle(
+            local.player->record->Id, [&](Response<BattleData> reply) { battleId = reply.Result->Id; }, -1));
+        return battleId;
+    }
+    // The won battle brings its chest: the slots are emptied before.
+    void FreeTheSlots(BareSql& bare) { bare.Run({"DELETE FROM chests WHERE user_id = " + user}); }
+
+private:
+    LocalBackEnd& local;
+    std::string user;
+};
+
+void BM_LocalCreateBattle(benchmark::State& state) {
+    QuietLog quiet;
+    LocalBackEnd local;
+    Battles battles(local);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(battles.Create());
+    }
+}
+BENCHMARK(BM_LocalCreateBattle)->Unit(benchmark::kMicrosecond);
+
+void BM_LocalCreateBattleBareSql(benchmark::State& state) {
+    QuietLog quiet;
+    LocalBackEnd local;
+    Battles battles(local);
+    std::vector<std::string> statements;
+    local.service->SetStatementObserver([&](const std::string& sql) { statements.push_back(sql); });
+    battles.Create();
+    local.service->SetStatementObserver({});
+    // Run again, the statements make another opponent and battle with the same values.
+    BareSql bare(local.Database());
+    for (auto _ : state) {
+        bare.Run(statements);
+    }
+    state.counters["statements"] = static_cast<double>(statements.size());
+}
+BENCHMARK(BM_LocalCreateBattleBareSql)->Unit(benchmark::kMicrosecond);
+
+// A won battle: scores, gold, the slot, free and crown chests, the battle row, the reload with its
+// save game, and the record of the finished battle.
+void BM_LocalFinishBattle(benchmark::State& state) {
+    QuietLog quiet;
+    LocalBackEnd local;
+    Battles battles(local);
+    BareSql bare(local.Database());
+    for (auto _ : state) {
+        state.PauseTiming();
+        battles.FreeTheSlots(bare);
+        const std::int32_t battleId = battles.Create();
+        state.ResumeTiming();
+        local.Run(
+            local.service->FinishBattle(battleId, local.player->record->Id, [](Response<BattleData>) {}));
+    }
+}
+BENCHMARK(BM_LocalFinishBattle)->Unit(benchmark::kMicrosecond);
+
+void BM_LocalFinishBattleBareSql(benchmark::State& state) {
+    QuietLog quiet;
+    LocalBackEnd local;
+    Battles battles(local);
+    BareSql bare(local.Database());
+    battles.FreeTheSlots(bare);
+    const std::int32_t battleId = battles.Create();
+    const auto statements = local.Statements(
+        local.service->FinishBattle(battleId, local.player->record->Id, [](Response<BattleData>) {}));
+    for (auto _ : state) {
+        state.PauseTiming();
+        battles.FreeTheSlots(bare);
+        state.ResumeTiming();
+        bare.Run(statements);
+    }
+    state.counters["statements"] = static_cast<double>(statements.size());
+}
+BENCHMARK(BM_LocalFinishBattleBareSql)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
