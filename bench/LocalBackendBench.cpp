@@ -401,10 +401,8 @@ void BM_LocalCreateBattleBareSql(benchmark::State& state) {
     QuietLog quiet;
     LocalBackEnd local;
     Battles battles(local);
-    std::vector<std::string> statements;
-    local.service->SetStatementObserver([&](const std::string& sql) { statements.push_back(sql); });
-    battles.Create();
-    local.service->SetStatementObserver({});
+    const auto statements = local.Statements(local.service->CreateBattle(
+        local.player->record->Id, [](Response<BattleData>) {}, -1));
     // Run again, the statements make another opponent and battle with the same values.
     BareSql bare(local.Database());
     for (auto _ : state) {

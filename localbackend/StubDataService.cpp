@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "backend/AppServices.h"
 #include "backend/SaveGame.h"
 #include "backend/SaveManager.h"
 #include "engine/Host.h"
@@ -272,6 +273,22 @@ bool StubDataService::RunInTransaction(std::string_view operation,
     failure.HttpError = true;
     failure.HttpErrorCode = std::string(code);
     return false;
+}
+
+void StubDataService::RunForPlayer(std::string_view operation,
+                                   const std::function<void(SqlCommand&, const MyData&)>& work) {
+    const std::shared_ptr<MyData> player = AppServices::CurrentPlayer().MyData();
+    ReplyEnvelope failure;
+    RunInTransaction(
+        operation,
+        [&](SqlCommand& command) {
+            if (!player) {
+                throw MissingPlayerError("no player record for " + std::string(operation));
+            }
+            work(command, *player);
+            LoadMyData(command, player->Id);
+        },
+        failure);
 }
 
 void StubDataService::AfterCommit(std::function<void()> action) {

@@ -445,6 +445,16 @@ private:
     // The chest's row as a record owned by the player's record; none without the row.
     static std::shared_ptr<ChestData> LoadChestById(SqlCommand& command, const std::shared_ptr<MyData>& owner,
                                                     std::int32_t chestId);
+    // Runs work on the current player as one transaction, then the reload; refused without a player.
+    // For the operations without a reply: a failure is logged.
+    void RunForPlayer(std::string_view operation,
+                      const std::function<void(SqlCommand&, const MyData&)>& work);
+    // The wait before a battle is made: the one set, or a whole 1 or 2 seconds.
+    double BattleWait();
+    // Runs a battle operation's steps, which name the battle, as one transaction and answers with
+    // that battle (loaded only for a callback).
+    void AnswerWithBattle(std::string_view operation, const std::function<std::int32_t(SqlCommand&)>& steps,
+                          const ResponseCallback<BattleData>& callback);
     // Copies the shipped database to the location; false (logged) when it cannot.
     bool CopyShippedDatabase();
     // Writes the save game at the reload's pace, or at once with saveNow.

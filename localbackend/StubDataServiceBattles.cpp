@@ -293,78 +293,67 @@ void StubDataService::FinishBattle(SqlCommand& command, std::int32_t battleId, s
     LoadMyData(command, player->Id);
 }
 
-Engine::Task StubDataService::CreateBattle(std::int32_t playerId, ResponseCallback<BattleData> callback,
-                                           std::int32_t overrideScore) {
-    Engine::Logger::Log("CreateBattle");
-    const double wait = battleWaitSeconds ? *battleWaitSeconds : random->Range(1, 3);
-    if (wait > 0) {
-        co_await Engine::WaitSeconds(wait);
-    }
-    auto battle = std::make_shared<BattleData>();
-    Response<BattleData> reply;
-    if (RunInTransaction(
-            "CreateBattle",
-            [&](SqlCommand& command) {
-                const std::int32_t battleId = CreateBattle(command, playerId, overrideScore);
-                if (callback) {
-                    LoadBattle(command, battleId, *battle);
-                }
-            },
-            reply)) {
-        reply = Response<BattleData>(battle);
-    }
-    if (callback) {
-        callback(std::move(reply));
-    }
+double StubDataService::BattleWait() {
+    return battleWaitSeconds ? *battleWaitSeconds : random->Range(1, 3);
 }
 
-Engine::Task StubDataService::FinishBattle(std::int32_t battleId, std::int32_t winnerId,
-                                           ResponseCallback<BattleData> callback) {
-    Engine::Logger::Log("FinishBattle");
-    co_await Engine::NextFrame();
+void StubDataService::AnswerWithBattle(std::string_view operation,
+                                       const std::function<std::int32_t(SqlCommand&)>& steps,
+                                       const ResponseCallback<BattleData>& callback) {
     auto battle = std::make_shared<BattleData>();
     Response<BattleData> reply;
     if (RunInTransaction(
-            "FinishBattle",
+            operation,
             [&](SqlCommand& command) {
-                FinishBattle(command, battleId, winnerId);
-                if (callback) {
-                    LoadBattle(command, battleId, *battle);
-                }
-            },
-            reply)) {
-        reply = Response<BattleData>(battle);
-    }
-    if (callback) {
-        callback(std::move(reply));
-    }
-}
-
-Engine::Task StubDataService::GetBattle(std::int32_t battleId, ResponseCallback<BattleData> callback) {
-    Engine::Logger::Log("GetBattle");
-    co_await Engine::NextFrame();
-    if (!callback) {
-        co_return;
-    }
-    auto battle = std::make_shared<BattleData>();
-    Response<BattleData> reply;
-    if (RunInTransaction(
-            "GetBattle",
-            [&](SqlCommand& command) {
-                if (!LoadBattle(command, battleId, *battle)) {
+                const std::int32_t battleId = steps(command);
+                if (callback && !LoadBattle(command, battleId, *battle)) {
                     throw Refusal(BattleNotFound, Which(battleId) + " does not exist");
                 }
             },
             reply)) {
         reply = Response<BattleData>(battle);
     }
-    callback(std::move(reply));
+    if (callback) {
+        callback(std::move(reply));
+    }
+}
+
+Engine::Task StubDataService::CreateBattle(std::int32_t playerId, ResponseCallback<BattleData> callback,
+                                           std::int32_t overrideScore) {
+    Engine::Logger::Log("CreateBattle");
+    if (const double wait = BattleWait(); wait > 0) {
+        co_await Engine::WaitSeconds(wait);
+    }
+    AnswerWithBattle(
+        "CreateBattle", [&](SqlCommand& command) { return CreateBattle(command, playerId, overrideScore); },
+        callback);
+}
+
+Engine::Task StubDataService::FinishBattle(std::int32_t battleId, std::int32_t winnerId,
+                                           ResponseCallback<BattleData> callback) {
+    Engine::Logger::Log("FinishBattle");
+    co_await Engine::NextFrame();
+    AnswerWithBattle(
+        "FinishBattle",
+        [&](SqlCommand& command) {
+            FinishBattle(command, battleId, winnerId);
+            return battleId;
+        },
+        callback);
+}
+
+Engine::Task StubDataService::GetBattle(std::int32_t battleId, ResponseCallback<BattleData> callback) {
+    Engine::Logger::Log("GetBattle");
+    co_await Engine::NextFrame();
+    if (callback) {
+        AnswerWithBattle(
+            "GetBattle", [&](SqlCommand&) { return battleId; }, callback);
+    }
 }
 
 Engine::Task StubDataService::WinBattle() {
     Engine::Logger::Log("WinBattle");
-    const double wait = battleWaitSeconds ? *battleWaitSeconds : random->Range(1, 3);
-    if (wait > 0) {
+    if (const double wait = BattleWait(); wait > 0) {
         co_await Engine::WaitSeconds(wait);
     }
     co_await Engine::NextFrame();

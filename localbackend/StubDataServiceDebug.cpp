@@ -26,116 +26,71 @@ bool SamePlayer(const std::shared_ptr<UserData>& user, std::int32_t remoteId) {
 }  // namespace
 
 Engine::Task StubDataService::SetGold(std::int32_t gold) {
-    const std::shared_ptr<MyData> player = AppServices::CurrentPlayer().MyData();
-    ReplyEnvelope failure;
-    RunInTransaction(
-        "SetGold",
-        [&](SqlCommand& command) {
-            if (!player) {
-                throw MissingPlayerError("no player record to set the gold of");
-            }
-            // A price charged by setting the gold less the price is refused when it is not covered.
-            if (gold < 0) {
-                throw Refusal(NotEnoughGold, "gold cannot become " + std::to_string(gold));
-            }
-            command.Execute("UPDATE users SET gold = @gold WHERE id = @userId",
-                            {{"@gold", gold}, {"@userId", player->Id}});
-            LoadMyData(command, player->Id);
-        },
-        failure);
+    RunForPlayer("SetGold", [&](SqlCommand& command, const MyData& player) {
+        // A price charged by setting the gold less the price is refused when it is not covered.
+        if (gold < 0) {
+            throw Refusal(NotEnoughGold, "gold cannot become " + std::to_string(gold));
+        }
+        command.Execute("UPDATE users SET gold = @gold WHERE id = @userId",
+                        {{"@gold", gold}, {"@userId", player.Id}});
+    });
     co_return;
 }
 
 Engine::Task StubDataService::SetScore(std::int32_t score, ResponseCallback<MyData>) {
-    const std::shared_ptr<MyData> player = AppServices::CurrentPlayer().MyData();
-    ReplyEnvelope failure;
-    RunInTransaction(
-        "SetScore",
-        [&](SqlCommand& command) {
-            if (!player) {
-                throw MissingPlayerError("no player record to set the score of");
-            }
-            if (score < 0) {
-                throw Refusal(BadRequest, "a score below 0");
-            }
-            command.Execute("UPDATE users SET score = @score, is_in_tutorial = 0 WHERE id = @userId",
-                            {{"@score", score}, {"@userId", player->Id}});
-            // The saved tutorial ends too; the reload writes it at its own pace.
-            AfterCommit([] {
-                SaveGame& save = SaveManager::Current();
-                save.CurrentBattleState = BattleState::End;
-                save.CurrentMenuState1 = MenuState1::End;
-                save.CurrentMenuState2 = MenuState2::End;
-            });
-            LoadMyData(command, player->Id);
-        },
-        failure);
+    RunForPlayer("SetScore", [&](SqlCommand& command, const MyData& player) {
+        if (score < 0) {
+            throw Refusal(BadRequest, "a score below 0");
+        }
+        command.Execute("UPDATE users SET score = @score, is_in_tutorial = 0 WHERE id = @userId",
+                        {{"@score", score}, {"@userId", player.Id}});
+        // The saved tutorial ends too; the reload writes it at its own pace.
+        AfterCommit([] {
+            SaveGame& save = SaveManager::Current();
+            save.CurrentBattleState = BattleState::End;
+            save.CurrentMenuState1 = MenuState1::End;
+            save.CurrentMenuState2 = MenuState2::End;
+        });
+    });
     co_return;
 }
 
 Engine::Task StubDataService::SetXP(std::int32_t xp) {
-    const std::shared_ptr<MyData> player = AppServices::CurrentPlayer().MyData();
-    ReplyEnvelope failure;
-    RunInTransaction(
-        "SetXP",
-        [&](SqlCommand& command) {
-            if (!player) {
-                throw MissingPlayerError("no player record to set the mech experience of");
-            }
-            if (xp < 0) {
-                throw Refusal(BadRequest, "mech experience below 0");
-            }
-            SetMechPoints(command, LoadMech(command, player->Id), xp);
-            LoadMyData(command, player->Id);
-        },
-        failure);
+    RunForPlayer("SetXP", [&](SqlCommand& command, const MyData& player) {
+        if (xp < 0) {
+            throw Refusal(BadRequest, "mech experience below 0");
+        }
+        SetMechPoints(command, LoadMech(command, player.Id), xp);
+    });
     co_return;
 }
 
 Engine::Task StubDataService::UnlockAllItems() {
-    const std::shared_ptr<MyData> player = AppServices::CurrentPlayer().MyData();
-    ReplyEnvelope failure;
-    RunInTransaction(
-        "UnlockAllItems",
-        [&](SqlCommand& command) {
-            if (!player) {
-                throw MissingPlayerError("no player record to grant the parts to");
+    RunForPlayer("UnlockAllItems", [&](SqlCommand& command, const MyData& player) {
+        ForEachPartKind([&](auto kind) {
+            using Kind = decltype(kind);
+            for (const SqlRow row : command.Query("SELECT id FROM " + std::string(Kind::Name) + "s")) {
+                AddItemToUser(command, Kind::Kind, player.Id, row.Int("id"), 1);
             }
-            ForEachPartKind([&](auto kind) {
-                using Kind = decltype(kind);
-                for (const SqlRow row : command.Query("SELECT id FROM " + std::string(Kind::Name) + "s")) {
-                    AddItemToUser(command, Kind::Kind, player->Id, row.Int("id"), 1);
-                }
-            });
-            LoadMyData(command, player->Id);
-        },
-        failure);
+        });
+    });
     co_return;
 }
 
 Engine::Task StubDataService::IncreaseItems() {
     Engine::Logger::Log("IncreaseItems");
     co_await Engine::NextFrame();
-    const std::shared_ptr<MyData> player = AppServices::CurrentPlayer().MyData();
-    ReplyEnvelope failure;
-    RunInTransaction(
-        "IncreaseItems",
-        [&](SqlCommand& command) {
-            if (!player) {
-                throw MissingPlayerError("no player record to add cards for");
-            }
-            // Not worth a line of the statement log each.
-            command.SetLogStatements(false);
-            ForEachPartKind([&](auto kind) {
-                using Kind = decltype(kind);
-                command.Execute("UPDATE user_has_" + std::string(Kind::Name) +
-                                    "s SET points = points + @points WHERE user_id = @userId",
-                                {{"@points", IncreasedItemPoints}, {"@userId", player->Id}});
-            });
-            command.SetLogStatements(DebugRequests);
-            LoadMyData(command, player->Id);
-        },
-        failure);
+    RunForPlayer("IncreaseItems", [&](SqlCommand& command, const MyData& player) {
+        // Not worth a line of the statement log each.
+        command.SetLogStatements(false);
+        ForEachPartKind([&](auto kind) {
+            using Kind = decltype(kind);
+            command.Execute("UPDATE user_has_" + std::string(Kind::Name) +
+                                "s SET points = points + @points WHERE user_id = @userId",
+                            {{"@points", IncreasedItemPoints}, {"@userId", player.Id}});
+        });
+        command.SetLogStatements(DebugRequests);
+    });
 }
 
 Engine::Task StubDataService::UnlockStoryBits() {

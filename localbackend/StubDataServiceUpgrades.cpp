@@ -32,6 +32,20 @@ std::string OwnershipWhere(ItemKind kind) {
     return " WHERE user_id = @userId AND " + StoredName(kind) + "_id = @itemId";
 }
 
+void RequirePart(const std::shared_ptr<const ItemData>& part) {
+    if (!part) {
+        throw StubDataService::Refusal(StubDataService::BadRequest, "no part named");
+    }
+}
+
+// Cards more (or fewer) of an owned part; a part not owned stays unowned.
+void AddPartPoints(SqlCommand& command, std::int32_t userId, ItemKind kind, std::int32_t itemId,
+                   std::int32_t points) {
+    command.Execute(
+        "UPDATE user_has_" + StoredName(kind) + "s SET points = points + @points" + OwnershipWhere(kind),
+        {{"@points", points}, {"@userId", userId}, {"@itemId", itemId}});
+}
+
 }  // namespace
 
 MechData StubDataService::LoadMech(SqlCommand& command, std::int32_t userId) {
@@ -85,9 +99,7 @@ Engine::Task StubDataService::UpgradeItem(std::shared_ptr<const ItemData> itemDa
                 if (!player) {
                     throw MissingPlayerError("no player record to upgrade a part for");
                 }
-                if (!itemData) {
-                    throw Refusal(BadRequest, "no part named");
-                }
+                RequirePart(itemData);
                 // The stored cards and gold decide, not the record the client holds.
                 const ItemKind kind = itemData->CameraType();
                 const std::shared_ptr<ItemData> stored =
@@ -132,74 +144,48 @@ Engine::Task StubDataService::UpgradeItem(std::shared_ptr<const ItemData> itemDa
 Engine::Task StubDataService::AddCards(std::shared_ptr<const ItemData> itemData, std::int32_t amount) {
     Engine::Logger::Log("AddCards");
     co_await Engine::NextFrame();
-    const std::shared_ptr<MyData> player = AppServices::CurrentPlayer().MyData();
-    ReplyEnvelope failure;
-    RunInTransaction(
-        "AddCards",
-        [&](SqlCommand& command) {
-            if (!player) {
-                throw MissingPlayerError("no player record to add cards for");
-            }
-            if (!itemData) {
-                throw Refusal(BadRequest, "no part named");
-            }
-            if (amount < 0) {
-                throw Refusal(BadRequest, "a negative number of cards to add");
-            }
-            const ItemKind kind = itemData->CameraType();
-            command.Execute("UPDATE user_has_" + StoredName(kind) + "s SET points = points + @amount" +
-                                OwnershipWhere(kind),
-                            {{"@amount", amount}, {"@userId", player->Id}, {"@itemId", itemData->Id}});
-            LoadMyData(command, player->Id);
-        },
-        failure);
+    RunForPlayer("AddCards", [&](SqlCommand& command, const MyData& player) {
+        RequirePart(itemData);
+        if (amount < 0) {
+            throw Refusal(BadRequest, "a negative number of cards to add");
+        }
+        const ItemKind kind = itemData->CameraType();
+        AddPartPoints(command, player.Id, kind, itemData->Id, amount);
+    });
 }
 
 Engine::Task StubDataService::DonateCard(std::shared_ptr<const ItemData> itemData, std::int32_t amount,
                                          std::int32_t gold, std::int32_t xp) {
     Engine::Logger::Log("DonateCard");
     co_await Engine::NextFrame();
-    const std::shared_ptr<MyData> player = AppServices::CurrentPlayer().MyData();
-    ReplyEnvelope failure;
-    RunInTransaction(
-        "DonateCard",
-        [&](SqlCommand& command) {
-            if (!player) {
-                throw MissingPlayerError("no player record to donate cards for");
-            }
-            if (!itemData) {
-                throw Refusal(BadRequest, "no part named");
-            }
-            if (amount < 1) {
-                throw Refusal(BadRequest, "a donation of no cards");
-            }
-            const ItemKind kind = itemData->CameraType();
-            const std::shared_ptr<ItemData> stored = LoadOwnedPart(command, player->Id, kind, itemData->Id);
-            if (!stored) {
-                throw Refusal(ItemNotOwned, Which(*itemData) + " is not the player's to donate");
-            }
-            command.Execute("UPDATE user_has_" + StoredName(kind) + "s SET points = points - @amount" +
-                                OwnershipWhere(kind),
-                            {{"@amount", amount}, {"@userId", player->Id}, {"@itemId", itemData->Id}});
-            // The caller's totals were computed from the record it held: a total above what the
-            // donation earns on top of the stored value (gold spent meanwhile) credits only the
-            // earnings, one below the stored value (gold won meanwhile) takes nothing away.
-            const std::int64_t multiplier = stored->Rarity == ItemRarity::Rare ? RareDonationMultiplier : 1;
-            const auto storedGold = StoredGold(command, player->Id);
-            if (!storedGold) {
-                throw MissingPlayerError("the player " + std::to_string(player->Id) + " has no row");
-            }
-            const std::int64_t goldCredit =
-                std::clamp<std::int64_t>(gold - *storedGold, 0, DonationGoldPerCard * multiplier * amount);
-            command.Execute("UPDATE users SET gold = gold + @credit WHERE id = @userId",
-                            {{"@credit", goldCredit}, {"@userId", player->Id}});
-            const MechData mech = LoadMech(command, player->Id);
-            const std::int64_t xpCredit =
-                std::clamp<std::int64_t>(xp - std::int64_t{mech.AccPoints}, 0, multiplier * amount);
-            SetMechPoints(command, mech, mech.AccPoints + xpCredit);
-            LoadMyData(command, player->Id);
-        },
-        failure);
+    RunForPlayer("DonateCard", [&](SqlCommand& command, const MyData& player) {
+        RequirePart(itemData);
+        if (amount < 1) {
+            throw Refusal(BadRequest, "a donation of no cards");
+        }
+        const ItemKind kind = itemData->CameraType();
+        const std::shared_ptr<ItemData> stored = LoadOwnedPart(command, player.Id, kind, itemData->Id);
+        if (!stored) {
+            throw Refusal(ItemNotOwned, Which(*itemData) + " is not the player's to donate");
+        }
+        AddPartPoints(command, player.Id, kind, itemData->Id, -amount);
+        // The caller's totals were computed from the record it held: a total above what the
+        // donation earns on top of the stored value (gold spent meanwhile) credits only the
+        // earnings, one below the stored value (gold won meanwhile) takes nothing away.
+        const std::int64_t multiplier = stored->Rarity == ItemRarity::Rare ? RareDonationMultiplier : 1;
+        const auto storedGold = StoredGold(command, player.Id);
+        if (!storedGold) {
+            throw MissingPlayerError("the player " + std::to_string(player.Id) + " has no row");
+        }
+        const std::int64_t goldCredit =
+            std::clamp<std::int64_t>(gold - *storedGold, 0, DonationGoldPerCard * multiplier * amount);
+        command.Execute("UPDATE users SET gold = gold + @credit WHERE id = @userId",
+                        {{"@credit", goldCredit}, {"@userId", player.Id}});
+        const MechData mech = LoadMech(command, player.Id);
+        const std::int64_t xpCredit =
+            std::clamp<std::int64_t>(xp - std::int64_t{mech.AccPoints}, 0, multiplier * amount);
+        SetMechPoints(command, mech, mech.AccPoints + xpCredit);
+    });
 }
 
 }  // namespace Velmor
