@@ -1,9 +1,9 @@
 #include "app/Game.h"
 
-#include "core/runtime/Util.h"
 #include "engine/Host.h"
 #include "engine/PlayerPrefs.h"
 #include "records/MyData.h"
+#include "runtime/Util.h"
 
 namespace Velmor::App {
 

@@ -1,7 +1,7 @@
 #include "backend/ConfigServerEnvironment.h"
 
-#include "core/runtime/LocalConfig.h"
 #include "engine/Logger.h"
+#include "runtime/LocalConfig.h"
 
 namespace Velmor {
 

@@ -1,14 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
-#include <string_view>
+#include <typeindex>
 #include <utility>
 #include <vector>
 
+#include "backend/IWebTransport.h"
 #include "backend/Response.h"
 #include "engine/Task.h"
+#include "engine/WebRequest.h"
 #include "records/ArmData.h"
 #include "records/BattleData.h"
 #include "records/CannonData.h"
@@ -38,9 +42,17 @@ using RegionLatencies = std::vector<std::pair<std::string, std::int64_t>>;
 // from inside that task, never inside the call, at most once per run, with an envelope of its own;
 // failures arrive as the envelope's flags. A callback may be empty: the reply is then dropped.
 // Record arguments are shared, so a task that runs after its caller has moved on still has them.
+//
+// As the REST client, every operation the remote back end serves is one request to the host plus a
+// resource path, signed over its body and the saved token, and it calls back exactly once for every
+// request it starts: with the reply, or with NetworkError when none came (no connection, the time-out,
+// no host to send to). Arguments that cannot make a request (a part kind without a path, a missing
+// equipped part) are programming errors, refused in the call before any task exists.
 class DataService {
 public:
-    DataService() = default;
+    // Through the engine's web client.
+    DataService();
+    explicit DataService(std::shared_ptr<IWebTransport> transport);
     DataService(const DataService&) = delete;
     DataService& operator=(const DataService&) = delete;
     virtual ~DataService() = default;
@@ -150,13 +162,45 @@ public:
     // The base URL of every request; empty until WakeUp accepted one.
     const std::string& Host() const { return host; }
 
+    // The facade's debug switch: log every request's method and URL, and its body with the values of
+    // token fields hidden. Headers (the token, the signature) are never logged.
+    static inline bool DebugRequests = false;
+    static constexpr long DefaultTimeoutSeconds = 30;
+    static constexpr const char* BundleVersion = "12";
+
 protected:
+    // Takes the host as it is, without the checks WakeUp makes of a remote back end's address.
+    void AdoptHost(std::string newHost);
+
     std::string host;
+    // The part-kind word of the part paths, by record type.
+    std::map<std::type_index, std::string> typeToUrl;
 
 private:
-    // The requests themselves come with the REST client; until then an operation that would send one
-    // is refused in the call, before any task exists.
-    [[noreturn]] static void NotBuilt(std::string_view operation);
+    // A prepared request; none when there is no host to send it to.
+    using Prepared = std::optional<Engine::WebRequest>;
+
+    // The URL, the time-out, the form body of a POST (form, empty or not) and the headers; logged
+    // under the debug switch.
+    Prepared Prepare(const char* method, const std::string& path, const Engine::FormFields* form) const;
+    Prepared Post(const std::string& path) const;
+    void AddHeaders(Engine::WebRequest& request) const;
+
+    // Sends the request, waits for it, reads the reply and calls back.
+    template <typename T>
+    Engine::Task SendWebRequest(Prepared request, ResponseCallback<T> callback);
+    // Builds the request on the task's first run, then sends it.
+    template <typename T>
+    Engine::Task SendOnFirstRun(const char* method, std::string path, Engine::FormFields form,
+                                ResponseCallback<T> callback);
+    Engine::Task CreateOrSyncUser(std::string path, Engine::FormFields form,
+                                  ResponseCallback<MyData> callback);
+    const std::string& PartUrl(const ServerData& record) const;
+    template <typename T>
+    Engine::Task EquipPart(const std::shared_ptr<const T>& data, ResponseCallback<T> callback);
+
+    std::shared_ptr<IWebTransport> transport;
+    long timeoutSeconds = DefaultTimeoutSeconds;
 };
 
 }  // namespace Velmor

@@ -4,13 +4,17 @@
 
 namespace Velmor {
 
-// A gold pack of the shop: an amount of gold bought with gems.
+// A shop pack that trades gems for gold.
 class GoldPack {
 public:
-    // Gems.
-    std::int32_t Cost = 0;
-    // Gold.
-    std::int32_t Amount = 0;
+    GoldPack(std::int32_t cost, std::int32_t amount) : Cost(cost), Amount(amount) {}
+
+    // The price in gems.
+    std::int32_t Cost;
+    // The gold given.
+    std::int32_t Amount;
+
+    std::int32_t JustAmount() const { return Amount; }
 };
 
 }  // namespace Velmor

@@ -1,23 +1,15 @@
 #include "backend/Response.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include <nlohmann/json.hpp>
 
 #include "backend/AppServices.h"
+#include "backend/SecretNames.h"
 #include "engine/Logger.h"
 #include "records/MyData.h"
 #include "records/RecordError.h"
 
 namespace Velmor {
 namespace {
-
-bool NamesSecret(std::string key) {
-    std::transform(key.begin(), key.end(), key.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return key.find("token") != std::string::npos || key.find("signature") != std::string::npos;
-}
 
 // Copies of a document are made only within this depth: copying recurses.
 bool WithinDepth(const nlohmann::json& value, int depth) {
@@ -73,16 +65,16 @@ void PatchStanding(MyData& current, const MyData& sent) {
     current.RowNumber = sent.RowNumber;
     current.ThisWeekRowNumber = sent.ThisWeekRowNumber;
     current.LastWeekRowNumber = sent.LastWeekRowNumber;
-    current.SetClan(sent.Clan());
+    current.SetClan(sent.ClanLink());
 }
 
 // A success also brings the pending invitations; they now belong to the current record and refer
 // back to it.
 void PatchInvitations(const std::shared_ptr<MyData>& current, const MyData& sent) {
-    current->SetClan(sent.Clan());
+    current->SetClan(sent.ClanLink());
     current->ClanMemberInvitesList = sent.ClanMemberInvitesList;
     for (const auto& invite : current->ClanMemberInvitesList) {
-        invite->User.Refer(current);
+        invite->User.Refer(*current);
     }
 }
 

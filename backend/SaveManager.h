@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/runtime/CallbackList.h"
+#include "runtime/CallbackList.h"
 
 namespace Velmor {
 

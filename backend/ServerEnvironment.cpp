@@ -6,9 +6,9 @@
 #include "backend/ConfigServerEnvironment.h"
 #include "backend/DataService.h"
 #include "backend/StubServerEnvironment.h"
-#include "core/runtime/LocalConfig.h"
 #include "engine/Host.h"
 #include "engine/Logger.h"
+#include "runtime/LocalConfig.h"
 
 namespace Velmor {
 namespace {

@@ -35,7 +35,15 @@ bool IsLoopbackIpv4(std::string_view host) {
     return parts == 4;
 }
 
+bool HasScheme(std::string_view url, std::string_view scheme) {
+    return url.size() > scheme.size() && Lower(url.substr(0, scheme.size())) == scheme;
+}
+
 }  // namespace
+
+bool IsHttpUrl(std::string_view url) {
+    return HasScheme(url, "http://") || HasScheme(url, "https://");
+}
 
 bool IsPlainHttpToRemoteHost(std::string_view url) {
     constexpr std::string_view scheme = "http://";

@@ -9,4 +9,7 @@ namespace Velmor {
 // http URL (https, a file path) is not.
 bool IsPlainHttpToRemoteHost(std::string_view url);
 
+// Whether the URL starts with "http://" or "https://" (any letter case) and names something after it.
+bool IsHttpUrl(std::string_view url);
+
 }  // namespace Velmor

@@ -1,63 +1,85 @@
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
-#include <memory>
-#include <vector>
+#include <string>
+#include <utility>
 
-#include "simulation/physics/BoxEntity.h"
-#include "simulation/physics/CollisionSpace.h"
+#include "simulation/fighter/FighterBody.h"
 #include "simulation/physics/SphereEntity.h"
+#include "simulation/world/Arena.h"
+#include "tests/support/ShippedContent.h"
 
 namespace {
 
-using namespace Velmor::Physics;
+using namespace Velmor;
 
-// One update of a space holding an arena (floor and 12 walls) and two fighters' volumes
-// (per fighter: two body spheres, a hurt sphere and three boxes), the fighters moving a little
-// every update so the pairs really change.
+// One busy tick's collision work on what a battle builds: the arena (floor and 12 walls), two
+// fighters' bodies from the shipped colliders with both fighters in the active frames of an
+// attack (one weapon volume each, as every shipped attack has; with the argument 4, all four
+// volumes at once, which no shipped attack does), and a rocket and a grenade in flight between
+// them. The fighters sway between 1.6 and 2.4 apart, so the volumes and the
+// projectiles reach the rival for part of the time and the pairs really change. Both spaces are
+// updated, as every tick does; placing the volumes is counted too.
 void BM_SpaceUpdateArenaAndTwoFighters(benchmark::State& state) {
-    CollisionSpace space;
-    std::vector<std::unique_ptr<Collidable>> statics;
-    auto floor = std::make_unique<BoxEntity>(btVector3(20.0f, 1.0f, 20.0f));
-    floor->SetPosition({0.0f, -0.5f, 0.0f});
-    statics.push_back(std::move(floor));
-    for (int i = 0; i < 12; ++i) {
-        const btQuaternion rotation(btVector3(0.0f, 1.0f, 0.0f), i * 0.5235988f + 0.2617994f);
-        auto wall = std::make_unique<BoxEntity>(btVector3(5.6548667f, 6.0f, 6.0f));
-        wall->SetOrientation(rotation);
-        wall->SetPosition(btVector3(0.0f, 3.0f, 0.0f) + quatRotate(rotation, btVector3(0.0f, 0.0f, -7.2f)));
-        statics.push_back(std::move(wall));
-    }
-    std::vector<std::unique_ptr<Collidable>> fighters;
-    for (int f = 0; f < 2; ++f) {
-        for (int s = 0; s < 3; ++s) {
-            fighters.push_back(std::make_unique<SphereEntity>(0.5f));
-        }
-        for (int b = 0; b < 3; ++b) {
-            fighters.push_back(std::make_unique<BoxEntity>(btVector3(0.3f, 0.3f, 0.8f)));
-        }
-    }
-    for (auto& entity : statics) {
-        space.Add(*entity);
-    }
+    const ColliderListData& colliders = Testing::ShippedContent()->Colliders;
+    Arena arena(colliders);
+    FighterBody first(colliders, arena.AttackSpace(), arena.MoveSpace());
+    FighterBody second(colliders, arena.AttackSpace(), arena.MoveSpace());
     int touches = 0;
-    for (auto& entity : fighters) {
-        entity->AddTouchHandler([&touches](Collidable&, Collidable&, const CollisionPair&) { ++touches; });
-        space.Add(*entity);
+    const auto count = [&touches](Physics::Collidable&, Physics::Collidable&, const Physics::CollisionPair&) {
+        ++touches;
+    };
+    const auto volumesOn = static_cast<std::size_t>(state.range(0));
+    for (FighterBody* body : {&first, &second}) {
+        body->LeftWeapon.Transform.Position = btVector3(-0.4f, 1.2f, 0.6f);
+        body->RightWeapon.Transform.Position = btVector3(0.4f, 1.2f, 0.6f);
+        body->Hitbox1Collider.Transform.Position = btVector3(0.0f, 1.0f, 0.8f);
+        body->Hitbox2Collider.Transform.Position = btVector3(0.0f, 0.5f, 0.9f);
+        // The right hand first: the one most shipped attacks use.
+        const std::array<TransformTree*, 4> volumes{&body->RightWeaponCollider, &body->LeftWeaponCollider,
+                                                    &body->Hitbox1Collider, &body->Hitbox2Collider};
+        for (std::size_t v = 0; v < volumesOn && v < volumes.size(); ++v) {
+            volumes[v]->SetActive(true);
+            volumes[v]->Collider()->AddTouchHandler(count);
+        }
+    }
+    Physics::SphereEntity rocket(colliders.GetSphereCollider("ClientRocket")->Radius);
+    Physics::SphereEntity grenade(colliders.GetSphereCollider("ClientGrenade")->Radius);
+    for (auto [projectile, owner] : {std::pair{&rocket, &first}, std::pair{&grenade, &second}}) {
+        projectile->SetGroup(FighterBody::EmissionCollisionGroup());
+        for (TransformTree* hurt : owner->HurtboxColliders()) {
+            projectile->NeverCollideWith(*hurt->Collider());
+        }
+        projectile->AddTouchHandler(count);
+        arena.AttackSpace().Add(*projectile);
     }
     int tick = 0;
     for (auto _ : state) {
         const float phase = static_cast<float>(tick++ % 120) * 0.05f;
-        for (std::size_t i = 0; i < fighters.size(); ++i) {
-            const float side = i < 6 ? -1.0f : 1.0f;
-            const float offset = static_cast<float>(i % 6) * 0.2f;
-            fighters[i]->SetPosition(
-                {side * (0.4f + std::sin(phase)) + offset * 0.3f, 0.5f + offset, offset});
+        const float side = 1.0f + 0.2f * std::sin(phase);
+        for (FighterBody* body : {&first, &second}) {
+            const float sign = body == &first ? -1.0f : 1.0f;
+            Transform& root = body->PlayerTransformTree.Transform;
+            root.Position = btVector3(sign * side, 0.0f, 0.3f * std::cos(phase));
+            root.Rotation = btQuaternion(btVector3(0.0f, 1.0f, 0.0f), -sign * 1.5707964f);
+            body->PlayerCollider.UpdateCollider();
+            for (TransformTree* hurt : body->HurtboxColliders()) {
+                hurt->UpdateCollider();
+            }
+            for (TransformTree* volume : body->HitVolumes()) {
+                if (volume->Active()) {
+                    volume->UpdateCollider();
+                }
+            }
         }
-        space.Update();
+        const float flight = 2.4f * std::sin(phase * 0.5f);
+        rocket.SetPosition(btVector3(flight, 1.0f, 0.2f));
+        grenade.SetPosition(btVector3(-flight, 0.6f, -0.2f));
+        arena.UpdateSpaces();
     }
     benchmark::DoNotOptimize(touches);
 }
-BENCHMARK(BM_SpaceUpdateArenaAndTwoFighters);
+BENCHMARK(BM_SpaceUpdateArenaAndTwoFighters)->Arg(1)->Arg(4);
 
 }  // namespace

@@ -1,22 +1,18 @@
 // World tick, snapshot codec, rollback re-simulation and a whole battle. Aims: a tick under
-// 20 us, a snapshot write + read under 5 us, a restore + 8 ticks under 0.2 ms, a 60-second
-// battle under 0.1 s.
+// 5 us, a snapshot write + read under 5 us, a restore + 8 ticks under 50 us, a 60-second
+// battle under 25 ms.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "core/serialization/Deserializer.h"
 #include "core/serialization/Serializer.h"
 #include "records/BattleData.h"
-#include "records/JsonNode.h"
-#include "simulation/content/FileData.h"
-#include "simulation/content/GameDataHolder.h"
 #include "simulation/synctest/HeadlessBattle.h"
 #include "simulation/synctest/InputScript.h"
 #include "simulation/world/Game.h"
+#include "tests/support/ShippedContent.h"
 
 using namespace Velmor;
 using namespace Velmor::Simulation;
@@ -24,21 +20,13 @@ using namespace Velmor::Simulation;
 namespace {
 
 std::unique_ptr<BattleData> Battle() {
-    const char* source = std::getenv("VELMOR_SOURCE_DIR");
-    const std::string root = std::string(source != nullptr ? source : ".") + "/Assets/Multiplayer/Resources/";
-    static const auto content = std::make_shared<const GameDataHolder>(FileData::ReadData(root));
-    const auto document = JsonNode::Parse(FileData::ReadText(root + "Battle.json"));
-    auto battle = std::make_unique<BattleData>();
-    RecordFill::Fill(*battle, JsonNode(*document)["result"]);
-    battle->GameDataHolder = content;
-    battle->LengthInSeconds = 60;
-    battle->UserData1->Id = 1;
-    battle->UserData2->Id = 2;
-    return battle;
+    return Testing::ShippedBattle(60);
 }
 
 // A world 600 ticks into a random battle, with its inputs going on from there.
 struct MidBattle {
+    static constexpr std::int32_t StartTick = 600;
+
     std::unique_ptr<BattleData> battle = Battle();
     Game game{*battle};
     InputScript p1 = InputScript::Random(11);
@@ -46,7 +34,7 @@ struct MidBattle {
     std::int32_t tick = 0;
 
     MidBattle() {
-        while (tick < 600) {
+        while (tick < StartTick) {
             Step();
         }
     }
@@ -60,9 +48,24 @@ struct MidBattle {
     void Step() { game.Tick(Frame()); }
 };
 
+// Ticks 600 to 2400 of the battle over and over, so every tick measured is one of a battle still
+// being fought (a world that has ended has far less to do).
 void WorldTick(benchmark::State& state) {
     MidBattle battle;
+    const GameState saved = battle.game.State();
+    const InputScript p1 = battle.p1;
+    const InputScript p2 = battle.p2;
+    Gameplay::GameTime time;
+    time.CurrentTick = saved.Tick;
     for (auto _ : state) {
+        if (battle.tick == 2400) {
+            state.PauseTiming();
+            battle.game.SyncState(saved, time);
+            battle.p1 = p1;
+            battle.p2 = p2;
+            battle.tick = MidBattle::StartTick;
+            state.ResumeTiming();
+        }
         battle.Step();
     }
 }

@@ -15,10 +15,6 @@ namespace Velmor::Ai {
 
 namespace {
 
-float Angle(const btVector3& from, const btVector3& to) {
-    return ExtendVector3::SignedAngle(from, to, ExtendVector3::Up());
-}
-
 // Differences of recorded integers may not fit 32 bits when a profile holds odd values.
 float TickDifference(std::int32_t a, std::int32_t b) {
     return static_cast<float>(std::abs(static_cast<std::int64_t>(a) - static_cast<std::int64_t>(b)));
@@ -33,7 +29,7 @@ float SortKey(float distance) {
 
 const std::vector<StateAndAction> Bobot::noActions;
 
-Bobot::Bobot(Player& player, RandomGenerator& random)
+Bobot::Bobot(const Player& player, RandomGenerator& random)
     : playing(&player), random(&random), distances(WeaponDistances::For(player.Weapon)) {
     std::string weapon(EnumName(player.Weapon));
     if (weapon.empty()) {
@@ -46,9 +42,14 @@ Bobot::Bobot(Player& player, RandomGenerator& random)
 
 std::optional<ProjectileFacts> Bobot::GetClosestProjectile(const Game&, const Player& me,
                                                            const Player& other) {
+    return ClosestProjectile(me, ProjectileFacts::Of(other));
+}
+
+std::optional<ProjectileFacts> Bobot::ClosestProjectile(const Player& me,
+                                                        const std::vector<ProjectileFacts>& rivals) {
     std::optional<ProjectileFacts> closest;
     float best = 0.0f;
-    for (const ProjectileFacts& projectile : ProjectileFacts::Of(other)) {
+    for (const ProjectileFacts& projectile : rivals) {
         if (!projectile.HitActive) {
             continue;
         }
@@ -66,7 +67,7 @@ StateRecord Bobot::stateRecordFromGame(const Game& game, const Player& me, const
     StateRecord record;
     const btVector3 myForward = me.Forward();
     record.RelativePosition = other.Position - me.Position;
-    record.RelativeAngle = Angle(myForward, other.Forward());
+    record.RelativeAngle = FighterFacts::Turn(myForward, other.Forward());
     record.Health = me.Health;
     record.OtherHealth = other.Health;
     record.OtherState = FighterFacts::StateName(other);
@@ -78,13 +79,13 @@ StateRecord Bobot::stateRecordFromGame(const Game& game, const Player& me, const
         record.ClosestProjectileStartTick = projectile->StartTick;
         record.ClosestProjectileType = projectile->Type;
         record.RelativePositionToClosestProjectile = projectile->Position - me.Position;
-        record.RelativeAngleToClosestProjectile = Angle(myForward, projectile->Speed);
+        record.RelativeAngleToClosestProjectile = FighterFacts::Turn(myForward, projectile->Speed);
         record.FloorRelativeAngleToClosestProjectile =
-            Angle(FighterFacts::Floor(projectile->Speed),
-                  FighterFacts::Floor(me.Position) - FighterFacts::Floor(projectile->Position));
+            FighterFacts::Turn(FighterFacts::Floor(projectile->Speed),
+                               FighterFacts::Floor(me.Position) - FighterFacts::Floor(projectile->Position));
     }
-    record.FloorRelativeAngle = Angle(myForward, record.RelativePosition);
-    record.OtherFloorRelativeAngle = Angle(other.Forward(), -record.RelativePosition);
+    record.FloorRelativeAngle = FighterFacts::Turn(myForward, record.RelativePosition);
+    record.OtherFloorRelativeAngle = FighterFacts::Turn(other.Forward(), -record.RelativePosition);
     return record;
 }
 
@@ -132,6 +133,7 @@ float Bobot::playerPlayerDistance(const StateRecord& a, const StateRecord& b) {
 // ---- the tick ----------------------------------------------------------------------------
 
 GameInput Bobot::Tick(const Game& game, const Gameplay::GameTime& gameTime) {
+    matchClock = gameTime;
     const Player& other = game.Player1.get() != playing ? *game.Player1 : *game.Player2;
 
     makeNewDecision = currentActionFinished;
@@ -207,11 +209,11 @@ GameInput Bobot::Playback(const Gameplay::GameTime& gameTime) {
 }
 
 void Bobot::ApplyTactics(const Game& game, GameInput& input) {
-    const StateRecord record = stateRecordFromGame(game, *playing, *playing->Rival, playing->Time);
+    const StateRecord record = stateRecordFromGame(game, *playing, *playing->Rival, matchClock);
     Difficulty = std::isnan(Difficulty) ? 0.0f : std::clamp(Difficulty, -1.0f, 1.0f);
-    // Before the first tick the clock reads -1: a negative tick counts from the period's end,
-    // so a difficulty of 0 never opens the window.
-    std::int32_t t = game.Player1->Time.CurrentTick % DifficultyPeriod;
+    // A clock that has not started reads -1: a negative tick counts from the period's end, so a
+    // difficulty of 0 never opens the window.
+    std::int32_t t = Now() % DifficultyPeriod;
     if (t < 0) {
         t += DifficultyPeriod;
     }

@@ -72,8 +72,9 @@ public:
     static constexpr std::int32_t InputDelay = 8;
     static constexpr std::int32_t DifficultyPeriod = 300;
 
-    // The random draws come from `random`, the bots' shared generator unless a caller seeds its own.
-    explicit Bobot(Player& player, RandomGenerator& random = RandomGenerator::Shared());
+    // The random draws come from `random`: the bots' shared generator in the app; a battle that
+    // must replay exactly (a series, a test) gives its own, seeded as the battle is.
+    explicit Bobot(const Player& player, RandomGenerator& random = RandomGenerator::Shared());
     Bobot(const Bobot&) = delete;
     Bobot& operator=(const Bobot&) = delete;
 
@@ -84,8 +85,13 @@ public:
     void SetPossibleActions(const std::vector<StateAndAction>& actions) { possibleActions = &actions; }
     const std::vector<StateAndAction>& PossibleActions() const { return *possibleActions; }
 
-    // The input for gameTime.CurrentTick, stamped for the tick it is to be applied at.
+    // The input for gameTime.CurrentTick, stamped for the tick it is to be applied at. The driver
+    // calls it before the world steps, so the fighters' own clocks still read the previous tick:
+    // everything the bot times reads the match clock it is given here.
     GameInput Tick(const Game& game, const Gameplay::GameTime& gameTime);
+    // The match clock the tactics read; Tick sets it. A tactic run on its own reads the clock
+    // last set (tick -1 before any).
+    void SetMatchClock(const Gameplay::GameTime& clock) { matchClock = clock; }
 
     // The situation as `me` sees it against `other`.
     static StateRecord stateRecordFromGame(const Game& game, const Player& me, const Player& other,
@@ -134,6 +140,11 @@ public:
 
     GrenadeInfo grenadeInfo() const;
     RocketInfo rocketInfo() const;
+    // The same from a list of the rival's live projectiles.
+    static GrenadeInfo grenadeInfo(const Player& me, const std::vector<ProjectileFacts>& rivals);
+    static RocketInfo rocketInfo(const Player& me, const std::vector<ProjectileFacts>& rivals);
+    static std::optional<ProjectileFacts> ClosestProjectile(const Player& me,
+                                                            const std::vector<ProjectileFacts>& rivals);
 
     // The decision state, for the developer tools and the tests.
     std::int32_t CurrentActionIndex() const { return currentActionIndex; }
@@ -151,13 +162,30 @@ public:
     const float rocketBlockDistance = 4.0f;
 
 private:
+    // What one tick's tactics know of the rival's projectiles. The world stands still while they
+    // run, so VeryGoodBot works each fact out once and every tactic reads it; a tactic called on
+    // its own works it out afresh.
+    struct TickProjectiles {
+        std::vector<ProjectileFacts> Live;
+        std::optional<std::optional<ProjectileFacts>> Closest;
+        std::optional<GrenadeInfo> Grenade;
+        std::optional<RocketInfo> Rocket;
+    };
+    std::optional<ProjectileFacts> Closest(const Game& game) const;
+    GrenadeInfo Grenade() const;
+    RocketInfo Rocket() const;
+
     void Decide(const Game& game, const Player& other, const Gameplay::GameTime& gameTime);
     GameInput Playback(const Gameplay::GameTime& gameTime);
     void ApplyTactics(const Game& game, GameInput& input);
+    std::int32_t Now() const { return matchClock.CurrentTick; }
     std::int32_t Random(std::int32_t n) const { return random->Range(0, n); }
 
-    Player* playing;
+    const Player* playing;
     RandomGenerator* random;
+    // Set while VeryGoodBot runs.
+    mutable std::optional<TickProjectiles> tickProjectiles;
+    Gameplay::GameTime matchClock;
     WeaponDistances distances;
     static const std::vector<StateAndAction> noActions;
     const std::vector<StateAndAction>* possibleActions = &noActions;

@@ -13,9 +13,43 @@ namespace Velmor::Ai {
 
 namespace {
 
-float Angle(const btVector3& from, const btVector3& to) {
-    return ExtendVector3::SignedAngle(from, to, ExtendVector3::Up());
-}
+// The arena as the tactics see it: a circle of radius 4.2 about the origin, squared in single
+// precision.
+constexpr double ArenaRadiusSquared = 17.639997;
+constexpr double RadiansPerDegree = 0.017453292;
+// A thing passing closer than this to my line is coming straight at me: dash to the roomier side.
+constexpr float StraightAtMe = 0.05f;
+// A movement or guard, once taken, is kept this many ticks whatever was recorded; then movement
+// and guard are suppressed until this many ticks have passed since it was taken.
+constexpr std::int64_t HoldKeptTicks = 21;
+constexpr std::int64_t HoldPauseEndTick = 65;
+// Draws of Random 1000: above this, a dash at random (about one tick in 26), a grenade (one in
+// 110); from this on, a punch at a rival who faces me (one in 35).
+constexpr std::int32_t RandomDashAbove = 960;
+constexpr std::int32_t GrenadeThrowAbove = 990;
+constexpr std::int32_t PunchFrom = 971;
+// A grenade within this floor distance (or lateral offset) is one to keep away from.
+constexpr float GrenadeDanger = 2.5f;
+// Ticks of margin before a blast, on top of the ticks the bot's input takes to be applied.
+constexpr float BlastMarginTicks = 2.0f;
+constexpr float InputDelayTicks = static_cast<float>(Bobot::InputDelay);
+// The walk-in: it lasts at most this many ticks after it starts...
+constexpr std::int64_t WalkInTicks = 30;
+// ...and the next starts between these many ticks after the last.
+constexpr std::int32_t WalkInPauseMin = 30;
+constexpr std::int32_t WalkInPauseMax = 60;
+// Below this distance the cannon is not fired.
+constexpr float RangedMinimumDistance = 3.0f;
+// A projectile launch: the elapsed ticks of the rival's launch when a side dash dodges it, and how
+// close the rival must be for it to be worth it.
+constexpr std::int32_t LaunchDodgeFrom = 10;
+constexpr std::int32_t LaunchDodgeTo = 14;
+constexpr float LaunchDodgeDistance = 2.6f;
+// A melee attack is guarded when the rival is this close and the input would still be applied
+// before its first active tick.
+constexpr float GuardDistance = 2.0f;
+// A rocket this close to me is guarded against rather than dodged.
+constexpr float RocketGuardDistance = 2.0f;
 
 float Length(const btVector3& v) {
     return v.length();
@@ -48,24 +82,24 @@ float Bobot::forwardDistancetoPointAxis(const btVector3& origin, const btVector3
 
 Bobot::EdgeRoom Bobot::distancesToEdge(const btVector3& position, const btVector3& forward) {
     const double a = static_cast<double>(position.length());
-    const double t = static_cast<double>(Angle(forward, -position)) * 0.017453292;
+    const double t = static_cast<double>(FighterFacts::Turn(forward, -position)) * RadiansPerDegree;
     const double lateral = std::sin(t) * a;
     const double along = std::cos(t) * a;
     // Outside the circle the square root has no value: the room is NaN and compares false.
-    const double edge = std::sqrt(17.639997 - along * along);
+    const double edge = std::sqrt(ArenaRadiusSquared - along * along);
     return EdgeRoom{edge + lateral, edge - lateral};
 }
 
 void Bobot::avoidProjectileAccordingToParallelDistance(GameInput& input, float s, const btVector3& position,
                                                        const btVector3& forward) {
-    if (std::abs(s) < 0.05f) {
+    if (std::abs(s) < StraightAtMe) {
         const EdgeRoom room = distancesToEdge(position, forward);
         input.MoveAction = static_cast<float>(room.Right) > static_cast<float>(room.Left)
                                ? PlayerAction::DashRight
                                : PlayerAction::DashLeft;
-    } else if (s <= -0.05f) {
+    } else if (s <= -StraightAtMe) {
         input.MoveAction = PlayerAction::DashRight;
-    } else if (s >= 0.05f) {
+    } else if (s >= StraightAtMe) {
         input.MoveAction = PlayerAction::DashLeft;
     }
 }
@@ -86,12 +120,16 @@ void Bobot::ClearInput(GameInput& input) {
 // ---- projectiles -------------------------------------------------------------------------
 
 Bobot::GrenadeInfo Bobot::grenadeInfo() const {
-    GrenadeInfo info;
     if (playing->Rival == nullptr) {
-        return info;
+        return {};
     }
-    const btVector3 myFloor = FighterFacts::Floor(playing->Position);
-    for (const ProjectileFacts& projectile : ProjectileFacts::Of(*playing->Rival)) {
+    return grenadeInfo(*playing, ProjectileFacts::Of(*playing->Rival));
+}
+
+Bobot::GrenadeInfo Bobot::grenadeInfo(const Player& me, const std::vector<ProjectileFacts>& rivals) {
+    GrenadeInfo info;
+    const btVector3 myFloor = FighterFacts::Floor(me.Position);
+    for (const ProjectileFacts& projectile : rivals) {
         if (projectile.Dead) {
             continue;
         }
@@ -110,16 +148,20 @@ Bobot::GrenadeInfo Bobot::grenadeInfo() const {
 }
 
 Bobot::RocketInfo Bobot::rocketInfo() const {
-    RocketInfo info;
     if (playing->Rival == nullptr) {
-        return info;
+        return {};
     }
-    const btVector3 myFloor = FighterFacts::Floor(playing->Position);
-    for (const ProjectileFacts& projectile : ProjectileFacts::Of(*playing->Rival)) {
+    return rocketInfo(*playing, ProjectileFacts::Of(*playing->Rival));
+}
+
+Bobot::RocketInfo Bobot::rocketInfo(const Player& me, const std::vector<ProjectileFacts>& rivals) {
+    RocketInfo info;
+    const btVector3 myFloor = FighterFacts::Floor(me.Position);
+    for (const ProjectileFacts& projectile : rivals) {
         const btVector3 direction = ExtendVector3::Normalized(FighterFacts::Floor(projectile.Speed));
         const float ahead =
             forwardDistancetoPointAxis(FighterFacts::Floor(projectile.Position), direction, myFloor);
-        const float lateral = rightDistanceToPointAxis(projectile.Position, direction, playing->Position);
+        const float lateral = rightDistanceToPointAxis(projectile.Position, direction, me.Position);
         if (ahead >= 0.0f && !projectile.Dead) {
             info.Position = projectile.Position;
             info.Forward = direction;
@@ -131,22 +173,57 @@ Bobot::RocketInfo Bobot::rocketInfo() const {
     return info;
 }
 
+namespace {
+
+// A fact of the tick, worked out the first time a tactic asks for it.
+template <class Fact, class Make>
+Fact Once(std::optional<Fact>& slot, Make&& make) {
+    if (!slot) {
+        slot = make();
+    }
+    return *slot;
+}
+
+}  // namespace
+
+std::optional<ProjectileFacts> Bobot::Closest(const Game& game) const {
+    if (!tickProjectiles) {
+        return GetClosestProjectile(game, *playing, *playing->Rival);
+    }
+    return Once(tickProjectiles->Closest, [&] { return ClosestProjectile(*playing, tickProjectiles->Live); });
+}
+
+Bobot::GrenadeInfo Bobot::Grenade() const {
+    if (!tickProjectiles) {
+        return grenadeInfo();
+    }
+    return Once(tickProjectiles->Grenade, [&] { return grenadeInfo(*playing, tickProjectiles->Live); });
+}
+
+Bobot::RocketInfo Bobot::Rocket() const {
+    if (!tickProjectiles) {
+        return rocketInfo();
+    }
+    return Once(tickProjectiles->Rocket, [&] { return rocketInfo(*playing, tickProjectiles->Live); });
+}
+
 // ---- entry operations ----------------------------------------------------------------------
 
-bool Bobot::avoidFlinches(const Game& game, GameInput& input) {
-    const std::int64_t now = game.Player1->Time.CurrentTick;
+// "Now" is the match clock's tick, which the world's Player1 reads once the world has stepped.
+bool Bobot::avoidFlinches(const Game&, GameInput& input) {
+    const std::int64_t now = Now();
     const std::int64_t since = now - lastHoldTick;
     const bool hold = inputIsHold(input);
-    if (since > 65 && hold) {
+    if (since > HoldPauseEndTick && hold) {
         lastHoldTick = static_cast<std::int32_t>(now);
         lastHoldInput = input;
         return false;
     }
-    if (since >= 22 && since <= 65 && hold) {
+    if (since > HoldKeptTicks && since <= HoldPauseEndTick && hold) {
         ClearInput(input);
         return true;
     }
-    if (since <= 21) {
+    if (since <= HoldKeptTicks) {
         const std::int32_t tick = input.Tick;
         input = lastHoldInput;
         input.Tick = tick;
@@ -166,6 +243,16 @@ bool Bobot::preventGoodStuff(GameInput& input, const StateRecord& record) const 
 }
 
 bool Bobot::VeryGoodBot(const Game& game, GameInput& input, const StateRecord& record) {
+    struct Facts {
+        explicit Facts(const Bobot& bot) : bot(bot) {
+            bot.tickProjectiles.emplace();
+            if (bot.playing->Rival != nullptr) {
+                bot.tickProjectiles->Live = ProjectileFacts::Of(*bot.playing->Rival);
+            }
+        }
+        ~Facts() { bot.tickProjectiles.reset(); }
+        const Bobot& bot;
+    } facts(*this);
     ClearInput(input);
     input.Present = true;
     input.Hold = true;
@@ -199,7 +286,7 @@ bool Bobot::StupidBot(const Game& game, GameInput& input, const StateRecord& rec
 bool Bobot::punish(GameInput& input, const StateRecord& record) const {
     const Player& rival = *playing->Rival;
     if (Length(record.RelativePosition) <= distances.HeavyFirst &&
-        std::abs(Angle(rival.Forward(), playing->Position - rival.Position)) > 30.0f &&
+        std::abs(FighterFacts::Turn(rival.Forward(), playing->Position - rival.Position)) > 30.0f &&
         std::abs(record.FloorRelativeAngle) < 5.0f) {
         ClearInput(input);
         input.Present = true;
@@ -209,12 +296,12 @@ bool Bobot::punish(GameInput& input, const StateRecord& record) const {
     return false;
 }
 
-bool Bobot::getCloser(const Game& game, GameInput& input, const StateRecord& record) {
+bool Bobot::getCloser(const Game&, GameInput& input, const StateRecord& record) {
     const float distance = Length(record.RelativePosition);
     bool sideDashes = true;
     bool chargeDash = true;
     if (record.ClosestProjectileType == EmissionType::Rocket) {
-        const RocketInfo rocket = rocketInfo();
+        const RocketInfo rocket = Rocket();
         if (rocket.Valid) {
             // Signed on purpose: only a rocket passing on my right forces the dash.
             if (rocket.ParallelDistanceToPlayer <= avoidRocketDistance) {
@@ -228,8 +315,8 @@ bool Bobot::getCloser(const Game& game, GameInput& input, const StateRecord& rec
     }
     if (record.ClosestProjectileType == EmissionType::Grenade) {
         const float lateral = rightDistanceToPointAxis(FighterFacts::Floor(playing->Position),
-                                                       playing->Forward(), grenadeInfo().FloorPosition);
-        if (std::abs(lateral) <= 2.5f) {
+                                                       playing->Forward(), Grenade().FloorPosition);
+        if (std::abs(lateral) <= GrenadeDanger) {
             chargeDash = false;  // straight to the occasional dash
         } else {
             sideDashes = false;
@@ -252,18 +339,18 @@ bool Bobot::getCloser(const Game& game, GameInput& input, const StateRecord& rec
         }
     }
     if (static_cast<double>(distance) > 1.1 * static_cast<double>(dashForwardDistasnce) &&
-        Random(1000) > 960) {
+        Random(1000) > RandomDashAbove) {
         input.Present = true;
         static constexpr PlayerAction dashes[] = {PlayerAction::DashLeft, PlayerAction::DashRight,
                                                   PlayerAction::DashForward};
         input.MoveAction = dashes[Random(3)];
         return true;
     }
-    const std::int64_t now = game.Player1->Time.CurrentTick;
-    if (now - getCloserTickStart <= 30 || now - lastGetCloserTick >= waitForNextGetCloser) {
+    const std::int64_t now = Now();
+    if (now - getCloserTickStart <= WalkInTicks || now - lastGetCloserTick >= waitForNextGetCloser) {
         if (getCloserTickStart < 0) {
             getCloserTickStart = static_cast<std::int32_t>(now);
-            waitForNextGetCloser = random->Range(30, 60);
+            waitForNextGetCloser = random->Range(WalkInPauseMin, WalkInPauseMax);
         }
         lastGetCloserTick = static_cast<std::int32_t>(now);
         if (distance > distances.LightFull && !HasAttack(input) && !IsDash(input)) {
@@ -305,7 +392,7 @@ bool Bobot::preventStupidStuff(GameInput& input, const StateRecord& record) cons
         input.AttackRight = false;
         acted = true;
     }
-    if (angle > 5.0f || distance <= 3.0f) {
+    if (angle > 5.0f || distance <= RangedMinimumDistance) {
         input.AttackRanged = false;
         acted = true;
     }
@@ -323,14 +410,14 @@ bool Bobot::preventDangerousStuff(GameInput& input) const {
 }
 
 bool Bobot::avoidGrenade(const Game& game, GameInput& input) const {
-    const std::optional<ProjectileFacts> closest = GetClosestProjectile(game, *playing, *playing->Rival);
+    const std::optional<ProjectileFacts> closest = Closest(game);
     if (!closest || closest->Type != EmissionType::Grenade) {
         return false;
     }
-    const GrenadeInfo grenade = grenadeInfo();
-    if (grenade.ExplodeTick - 2.0f - 8.0f - static_cast<float>(grenadeFloorSafeTime) >=
-            static_cast<float>(playing->Time.CurrentTick) &&
-        Length(grenade.FloorRelativeDistance) < 2.5f) {
+    const GrenadeInfo grenade = Grenade();
+    if (grenade.ExplodeTick - BlastMarginTicks - InputDelayTicks - static_cast<float>(grenadeFloorSafeTime) >=
+            static_cast<float>(Now()) &&
+        Length(grenade.FloorRelativeDistance) < GrenadeDanger) {
         ClearInput(input);
         input.Present = true;
         avoidProjectileAccordingToParallelDistance(
@@ -344,11 +431,11 @@ bool Bobot::avoidGrenade(const Game& game, GameInput& input) const {
 }
 
 bool Bobot::avoidRocket(const Game& game, GameInput& input) const {
-    const std::optional<ProjectileFacts> closest = GetClosestProjectile(game, *playing, *playing->Rival);
+    const std::optional<ProjectileFacts> closest = Closest(game);
     if (!closest || closest->Type != EmissionType::Rocket) {
         return false;
     }
-    const RocketInfo rocket = rocketInfo();
+    const RocketInfo rocket = Rocket();
     if (rocket.Valid && std::abs(rocket.ParallelDistanceToPlayer) < avoidRocketDistance) {
         input.Present = true;
         avoidProjectileAccordingToParallelDistance(input, rocket.ParallelDistanceToPlayer, playing->Position,
@@ -363,14 +450,14 @@ bool Bobot::throwGrenades(const Game& game, GameInput& input, const StateRecord&
         Length(record.RelativePosition) < throwGrenadeSafeDistance) {
         return false;
     }
-    const std::optional<ProjectileFacts> closest = GetClosestProjectile(game, *playing, *playing->Rival);
+    const std::optional<ProjectileFacts> closest = Closest(game);
     if (closest && closest->Type == EmissionType::Grenade) {
-        const GrenadeInfo grenade = grenadeInfo();
-        if (Length(grenade.FloorRelativeDistance) < 2.5f || grenade.Position.y() > 0.0f) {
+        const GrenadeInfo grenade = Grenade();
+        if (Length(grenade.FloorRelativeDistance) < GrenadeDanger || grenade.Position.y() > 0.0f) {
             return false;
         }
     }
-    if (Random(1000) > 990) {
+    if (Random(1000) > GrenadeThrowAbove) {
         ClearInput(input);
         input.Present = true;
         input.AttackRanged = true;
@@ -380,12 +467,13 @@ bool Bobot::throwGrenades(const Game& game, GameInput& input, const StateRecord&
 
 bool Bobot::throwPunch(GameInput& input, const StateRecord& record) {
     const float distance = Length(record.RelativePosition);
-    if (std::abs(Angle(record.RelativePosition, playing->Forward())) > 10.0f ||
+    if (std::abs(FighterFacts::Turn(record.RelativePosition, playing->Forward())) > 10.0f ||
         distance > distances.HeavyFirst) {
         return false;
     }
-    const bool turnedAway = std::abs(Angle(-record.RelativePosition, playing->Rival->Forward())) > 20.0f;
-    if (turnedAway || Random(1000) >= 971) {
+    const bool turnedAway =
+        std::abs(FighterFacts::Turn(-record.RelativePosition, playing->Rival->Forward())) > 20.0f;
+    if (turnedAway || Random(1000) >= PunchFrom) {
         input.Present = true;
         if (distance > distances.LightFirst) {
             input.AttackRight = true;
@@ -405,25 +493,28 @@ bool Bobot::tryPerfectShield(const Game& game, GameInput& input, const StateReco
         input.Present = true;
         input.Hold = true;
     };
-    const std::optional<ProjectileFacts> closest = GetClosestProjectile(game, *playing, rival);
+    const std::optional<ProjectileFacts> closest = Closest(game);
     if (closest && closest->Type == EmissionType::Rocket &&
-        Length(record.RelativePositionToClosestProjectile) < 2.0f &&
+        Length(record.RelativePositionToClosestProjectile) < RocketGuardDistance &&
         std::abs(record.FloorRelativeAngleToClosestProjectile) < 20.0f && distance <= rocketBlockDistance) {
         guard();
         return true;
     }
     if (closest && closest->Type == EmissionType::Grenade) {
         const btVector3 myFloor = FighterFacts::Floor(playing->Position);
-        for (const ProjectileFacts& projectile : ProjectileFacts::Of(rival)) {
+        std::vector<ProjectileFacts> fresh;
+        const std::vector<ProjectileFacts>& rivals =
+            tickProjectiles ? tickProjectiles->Live : (fresh = ProjectileFacts::Of(rival));
+        for (const ProjectileFacts& projectile : rivals) {
             // Only a grenade lying on the floor is about to blast.
             if (projectile.Position.y() != 0.0f) {
                 continue;
             }
             const float explodeTick =
                 ProjectileFacts::GrenadeExplodeTick(projectile.Speed.y(), projectile.StartPosition.y()) +
-                static_cast<float>(projectile.StartTick) - 2.0f - 8.0f;
-            if (Length(myFloor - FighterFacts::Floor(projectile.Position)) <= 2.5f &&
-                explodeTick <= static_cast<float>(playing->Time.CurrentTick)) {
+                static_cast<float>(projectile.StartTick) - BlastMarginTicks - InputDelayTicks;
+            if (Length(myFloor - FighterFacts::Floor(projectile.Position)) <= GrenadeDanger &&
+                explodeTick <= static_cast<float>(Now())) {
                 guard();
                 return true;
             }
@@ -435,14 +526,14 @@ bool Bobot::tryPerfectShield(const Game& game, GameInput& input, const StateReco
     const PlayerAction attack = FighterFacts::StateAction(rival);
     const std::int32_t elapsed = FighterFacts::ElapsedTicks(rival);
     if (attack == PlayerAction::GrenadeAttack || attack == PlayerAction::RocketAttack) {
-        if (elapsed >= 10 && elapsed <= 14 && distance < 2.6f) {
+        if (elapsed >= LaunchDodgeFrom && elapsed <= LaunchDodgeTo && distance < LaunchDodgeDistance) {
             input.MoveAction = Random(2) == 1 ? PlayerAction::DashRight : PlayerAction::DashLeft;
             input.Present = true;
             return true;
         }
         return false;
     }
-    if (elapsed <= FighterFacts::FirstActiveTick(rival) - 8 && distance <= 2.0f) {
+    if (elapsed <= FighterFacts::FirstActiveTick(rival) - Bobot::InputDelay && distance <= GuardDistance) {
         guard();
         return true;
     }

@@ -14,9 +14,14 @@ DummyPlayer::DummyPlayer(Player& player, Player*, const DummyDefinition& definit
     tickHandle = player.OnTick.Add([this](InputHolder& holder) { Tick(holder); });
     stateChangeHandle =
         player.OnStateChange.Add([this](State* from, State* to) { StateChangeDebug(from, to); });
+    // Both events live and die with the fighter.
+    fighterLife = player.OnTick.LifeToken();
 }
 
 DummyPlayer::~DummyPlayer() {
+    if (fighterLife.expired()) {
+        return;
+    }
     player->OnTick.Remove(tickHandle);
     player->OnStateChange.Remove(stateChangeHandle);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "bots/DummyDefinition.h"
 #include "core/RandomGenerator.h"
@@ -17,8 +18,8 @@ namespace Velmor::Ai {
 // A scripted training partner: rewrites, every tick, the input its fighter is about to act on.
 class DummyPlayer {
 public:
-    // Hooks the fighter's tick; the hook is removed when the dummy goes. `otherPlayer` is not
-    // needed: the rival is the fighter's own.
+    // Hooks the fighter's tick; the hook is removed when the dummy goes, unless the fighter (and
+    // its world) went first. `otherPlayer` is not needed: the rival is the fighter's own.
     DummyPlayer(Player& player, Player* otherPlayer, const DummyDefinition& definition,
                 RandomGenerator& random = RandomGenerator::Shared());
     ~DummyPlayer();
@@ -42,6 +43,7 @@ private:
     RandomGenerator* random;
     std::int32_t tickHandle = 0;
     std::int32_t stateChangeHandle = 0;
+    std::weak_ptr<void> fighterLife;
 
     bool holding = false;
     std::int32_t holdingFrames = 0;

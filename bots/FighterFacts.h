@@ -6,6 +6,7 @@
 
 #include "core/gameplay/PlayerAction.h"
 #include "core/gameplay/PlayerStateName.h"
+#include "core/math/ExtendVector.h"
 
 namespace Velmor {
 class Player;
@@ -31,6 +32,11 @@ struct FighterFacts {
     static bool StateFinished(const Player& player);
     // Position and facing flattened to the floor (height 0).
     static btVector3 Floor(const btVector3& v) { return {v.x(), 0.0f, v.z()}; }
+    // The signed angle in degrees from one direction to another about the up axis: how the bots
+    // measure every turn.
+    static float Turn(const btVector3& from, const btVector3& to) {
+        return ExtendVector3::SignedAngle(from, to, ExtendVector3::Up());
+    }
 };
 
 }  // namespace Velmor::Ai

@@ -29,6 +29,10 @@ TaskHandle Component::StartTask(Task task) {
     return GetHost().Tasks().Start(task.Release(), *this);
 }
 
+bool Component::CanHostTasks() const {
+    return object != nullptr && !destroyed && object->ActiveInHierarchy();
+}
+
 void Component::StopAllTasks() {
     if (object != nullptr) {
         GetHost().Tasks().StopAll(*this);
@@ -36,7 +40,7 @@ void Component::StopAllTasks() {
 }
 
 uint64_t Component::Invoke(double delaySeconds, std::function<void()> call, bool realTime) {
-    return GetHost().Delayed().Add(life, true, delaySeconds, std::move(call), realTime);
+    return GetHost().Delayed().Add(life, true, delaySeconds, std::move(call), realTime, this);
 }
 
 void Component::CancelInvoke(uint64_t id) {

@@ -25,6 +25,8 @@ public:
     virtual ~Component() = default;
 
     SceneObject& Object() const { return *object; }
+    // False only while a component is being built, before it is attached.
+    bool HasObject() const { return object != nullptr; }
     Transform& GetTransform() const;
     Host& GetHost() const;
 
@@ -33,9 +35,20 @@ public:
     bool IsActiveAndEnabled() const { return active; }
     bool IsDestroyed() const { return destroyed; }
 
-    // Runs the task now until its first wait; it ends when this component is deactivated or destroyed.
+    // Tasks and their hosts. A task runs on the component that starts it, its host: StartTask runs
+    // it at once up to its first wait, never deferring that start, and the frame loop resumes it
+    // once per frame while the host's object is active in the hierarchy, whether or not the host
+    // itself is enabled. It ends for good when the host is destroyed or the host's object (or a
+    // parent) is deactivated, which is how a hidden screen's tasks end. Disabling the host alone
+    // does not end it: a button that turns itself off while its request runs still gets the reply
+    // that releases the interface's block. A task that must outlive a screen (a reply the screen
+    // must see after it is hidden) is started on a longer-lived host, the app controller. A task
+    // awaited by another runs on the awaiting task's host. A host whose object is inactive cannot
+    // start a task: it ends at once, unrun.
     TaskHandle StartTask(Task task);
     void StopAllTasks();
+    // Whether tasks can run on this component now (see StartTask).
+    bool CanHostTasks() const;
     // Calls after `delaySeconds` of scaled time (or real time), unless this component is gone by then.
     uint64_t Invoke(double delaySeconds, std::function<void()> call, bool realTime = false);
     void CancelInvoke(uint64_t id);

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/Logger.h"
+#include "engine/Guarded.h"
 #include "engine/Time.h"
 
 namespace Velmor::Engine {
 
 uint64_t DelayedCalls::Add(std::weak_ptr<void> owner, bool hasOwner, double delaySeconds,
-                           std::function<void()> call, bool realTime) {
-    double now = realTime ? time.UnscaledTime() : time.TimeSinceStart();
+                           std::function<void()> call, bool realTime, const Component* component) {
+    double now = realTime ? time.RealTime() : time.TimeSinceStart();
     uint64_t id = nextId++;
-    calls.push_back(
-        Call{id, now + std::max(0.0, delaySeconds), realTime, hasOwner, std::move(owner), std::move(call)});
+    calls.push_back(Call{id, now + std::max(0.0, delaySeconds), realTime, hasOwner, std::move(owner),
+                         std::move(call), component});
     return id;
 }
 
@@ -30,7 +30,7 @@ void DelayedCalls::CancelAll(const std::weak_ptr<void>& owner) {
 void DelayedCalls::RunDue() {
     std::vector<Call> due;
     std::erase_if(calls, [&](Call& call) {
-        double now = call.RealTime ? time.UnscaledTime() : time.TimeSinceStart();
+        double now = call.RealTime ? time.RealTime() : time.TimeSinceStart();
         if (call.DueAt > now) {
             return false;
         }
@@ -42,13 +42,7 @@ void DelayedCalls::RunDue() {
         if (call.HasOwner && call.Owner.expired()) {
             continue;
         }
-        try {
-            call.Function();
-        } catch (const std::exception& error) {
-            Logger::Error(std::string("delayed call failed: ") + error.what());
-        } catch (...) {
-            Logger::Error("delayed call failed");
-        }
+        Guarded("delayed call", call.Of, call.Function);
     }
 }
 

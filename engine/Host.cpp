@@ -3,6 +3,9 @@
 #include <cstdlib>
 
 #include "engine/DelayedCalls.h"
+#include "engine/DeviceIdentifier.h"
+#include "engine/FrameBackend.h"
+#include "engine/Guarded.h"
 #include "engine/Logger.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/PlayerPrefs.h"
@@ -10,12 +13,20 @@
 #include "engine/TaskScheduler.h"
 #include "engine/Time.h"
 #include "engine/WebClient.h"
+#include "engine/audio/NullAudioDevice.h"
+#include "engine/graphics/DrawList.h"
+#include "engine/graphics/IGraphicsDevice.h"
+#include "engine/input/Input.h"
 
 namespace Velmor::Engine {
 
 namespace {
 
-Host* current = nullptr;
+// The live hosts, oldest first.
+std::vector<Host*>& Hosts() {
+    static std::vector<Host*> hosts;
+    return hosts;
+}
 
 std::filesystem::path DefaultWritableFolder() {
     if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data != '\0') {
@@ -31,7 +42,14 @@ std::filesystem::path DefaultWritableFolder() {
 
 Host::Host(HostOptions options)
     : assetsFolder(options.AssetsFolder.empty() ? std::filesystem::path("Assets") : options.AssetsFolder),
-      writableFolder(options.WritableFolder.empty() ? DefaultWritableFolder() : options.WritableFolder) {
+      writableFolder(options.WritableFolder.empty() ? DefaultWritableFolder() : options.WritableFolder),
+      input(std::make_unique<Input>()),
+      drawList(std::make_unique<DrawList>()),
+      ownGraphics(options.Graphics == nullptr ? std::make_unique<NullGraphicsDevice>() : nullptr),
+      ownAudio(options.Audio == nullptr ? std::make_unique<NullAudioDevice>() : nullptr),
+      backend(options.Backend),
+      graphics(options.Graphics != nullptr ? options.Graphics : ownGraphics.get()),
+      audio(options.Audio != nullptr ? options.Audio : ownAudio.get()) {
     if (options.Clock == nullptr) {
         ownClock = std::make_unique<SteadyClock>();
         clock = ownClock.get();
@@ -48,11 +66,11 @@ Host::Host(HostOptions options)
     delayed = std::make_unique<DelayedCalls>(*time);
     mainThread = std::make_unique<MainThreadQueue>();
     prefs = std::make_unique<PlayerPrefs>(writableFolder / "prefs.json");
+    deviceIdentifier = std::make_unique<DeviceIdentifier>(writableFolder / "device-id");
     resources = std::make_unique<Resources>(assetsFolder / "Resources");
-    web = std::make_unique<WebClient>();
+    web = std::make_unique<WebClient>(assetsFolder);
     scenes = std::make_unique<SceneManager>(*this);
-    previous = current;
-    current = this;
+    Hosts().push_back(this);
 }
 
 Host::~Host() {
@@ -61,83 +79,24 @@ Host::~Host() {
     prefs->Save();
     scenes.reset();
     tasks.reset();
-    if (current == this) {
-        current = previous;
-    }
+    std::erase(Hosts(), this);
+}
+
+const std::string& Host::DeviceUniqueIdentifier() {
+    return deviceIdentifier->Value();
 }
 
 Host* Host::Current() {
-    return current;
-}
-
-void Host::Guarded(std::string_view what, const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const std::exception& error) {
-        Logger::Error(std::string(what) + " failed: " + error.what());
-    } catch (...) {
-        Logger::Error(std::string(what) + " failed");
-    }
+    return Hosts().empty() ? nullptr : Hosts().back();
 }
 
 SceneObject& Host::CreateObject(std::string name) {
     return scenes->ActiveScene().CreateObject(std::move(name));
 }
 
-namespace {
-
-void CopyInto(const SceneObject& original, SceneObject& copy) {
-    copy.Layer = original.Layer;
-    copy.Tag = original.Tag;
-    copy.GetTransform().LocalPosition = original.GetTransform().LocalPosition;
-    copy.GetTransform().LocalRotation = original.GetTransform().LocalRotation;
-    copy.GetTransform().LocalScale = original.GetTransform().LocalScale;
-}
-
-}  // namespace
-
 SceneObject& Host::Instantiate(const SceneObject& original, SceneObject* parent) {
-    Scene& scene = parent != nullptr ? parent->GetScene() : scenes->ActiveScene();
-    auto top = std::make_unique<SceneObject>(scene, original.Name() + "(Clone)");
-    SceneObject& copy = *top;
-    copy.activeSelf = false;
-    copy.parent = parent;
-    if (parent != nullptr) {
-        parent->children.push_back(std::move(top));
-    } else {
-        scene.roots.push_back(std::move(top));
-    }
-    // Copy the tree while the top is inactive, so no hook sees a half-built copy.
-    std::function<void(const SceneObject&, SceneObject&)> copyTree = [&](const SceneObject& from,
-                                                                         SceneObject& to) {
-        CopyInto(from, to);
-        for (const auto& component : from.components) {
-            if (component->destroyed) {
-                continue;
-            }
-            if (!component->cloner) {
-                Logger::Warning("Instantiate: a component of " + from.Name() + " cannot be copied");
-                continue;
-            }
-            auto cloned = component->cloner(*component);
-            cloned->cloner = component->cloner;
-            to.Attach(std::move(cloned));
-        }
-        for (const auto& child : from.children) {
-            if (child->IsDestroyed()) {
-                continue;
-            }
-            auto node = std::make_unique<SceneObject>(*to.scene, child->Name());
-            SceneObject& made = *node;
-            made.parent = &to;
-            made.activeSelf = child->activeSelf;
-            to.children.push_back(std::move(node));
-            copyTree(*child, made);
-        }
-    };
-    copyTree(original, copy);
-    copy.SetActive(original.activeSelf);
-    return copy;
+    return SceneObject::Clone(original, parent != nullptr ? parent->GetScene() : scenes->ActiveScene(),
+                              parent);
 }
 
 void Host::Destroy(SceneObject& object) {
@@ -160,9 +119,9 @@ SceneObject* Host::Find(std::string_view name) const {
     SceneObject* found = nullptr;
     for (Scene* scene : scenes->Scenes()) {
         for (SceneObject* root : scene->RootObjects()) {
-            root->Visit(false, [&](const SceneObject& node) {
+            root->Visit(false, [&](SceneObject& node) {
                 if (node.Name() == name && !node.IsDestroyed()) {
-                    found = const_cast<SceneObject*>(&node);
+                    found = &node;
                 }
                 return found == nullptr;
             });
@@ -178,9 +137,9 @@ std::vector<SceneObject*> Host::FindObjectsWithTag(std::string_view tag) const {
     std::vector<SceneObject*> found;
     for (Scene* scene : scenes->Scenes()) {
         for (SceneObject* root : scene->RootObjects()) {
-            root->Visit(false, [&](const SceneObject& node) {
+            root->Visit(false, [&](SceneObject& node) {
                 if (node.Tag == tag && !node.IsDestroyed()) {
-                    found.push_back(const_cast<SceneObject*>(&node));
+                    found.push_back(&node);
                 }
                 return true;
             });
@@ -217,7 +176,7 @@ void Host::RunStarts() {
             continue;
         }
         component->started = true;
-        Guarded("OnSceneStart", [&] { component->OnSceneStart(); });
+        Guarded("OnSceneStart", component, [&] { component->OnSceneStart(); });
     }
     // Components that were inactive when their turn came wait for their next activation.
     pendingStarts.clear();
@@ -231,10 +190,10 @@ void Host::DestroyComponentNow(Component& component) {
         component.active = false;
         UnregisterActive(component);
         tasks->StopAll(component);
-        Guarded("OnDeactivated", [&] { component.OnDeactivated(); });
+        Guarded("OnDeactivated", &component, [&] { component.OnDeactivated(); });
     }
     if (component.created) {
-        Guarded("OnTeardown", [&] { component.OnTeardown(); });
+        Guarded("OnTeardown", &component, [&] { component.OnTeardown(); });
     }
     tasks->StopAll(component);
     component.destroyed = true;
@@ -275,61 +234,60 @@ void Host::Compact() {
     frameComponentsDirty = false;
 }
 
+template <class Hook>
+void Host::ForEachFrameComponent(std::string_view hook, Hook&& run) {
+    const std::size_t count = frameComponents.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (Component* component = frameComponents[i]) {
+            Guarded(hook, component, [&] { run(*component); });
+        }
+    }
+}
+
 void Host::Step() {
     time->BeginFrame();
+    drawList->Clear();
+    if (backend != nullptr) {
+        Guarded("Event polling", [&] { backend->PollEvents(*this); });
+    }
+    input->BeginFrame();
     web->Poll();
     mainThread->Drain();
     delayed->RunDue();
     RunStarts();
-    std::size_t count = frameComponents.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (Component* component = frameComponents[i]) {
-            try {
-                component->OnFrame();
-            } catch (const std::exception& error) {
-                Logger::Error(std::string("OnFrame failed: ") + error.what());
-            } catch (...) {
-                Logger::Error("OnFrame failed");
-            }
-        }
-    }
+    ForEachFrameComponent("OnFrame", [](Component& component) { component.OnFrame(); });
     tasks->RunFramePass();
-    count = frameComponents.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (Component* component = frameComponents[i]) {
-            Guarded("OnLateFrame", [&] { component->OnLateFrame(); });
-        }
+    ForEachFrameComponent("OnLateFrame", [](Component& component) { component.OnLateFrame(); });
+    if (backend != nullptr) {
+        Guarded("Rendering", [&] { backend->Render(*this); });
     }
     if (ImmediateGuiEnabled) {
-        count = frameComponents.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            if (Component* component = frameComponents[i]) {
-                Guarded("OnImmediateGui", [&] { component->OnImmediateGui(); });
-            }
+        if (backend != nullptr) {
+            backend->BeginImmediateGui();
+        }
+        ForEachFrameComponent("OnImmediateGui", [](Component& component) { component.OnImmediateGui(); });
+        if (backend != nullptr) {
+            backend->EndImmediateGui();
         }
     }
     tasks->RunEndOfFramePass();
     scenes->Step();
     ProcessDestroys();
     Compact();
+    audio->Update(time->UnscaledDeltaTime());
+    if (backend != nullptr) {
+        Guarded("Presenting", [&] { backend->Present(*this); });
+    }
 }
 
 void Host::SetFocus(bool focused) {
-    std::size_t count = frameComponents.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (Component* component = frameComponents[i]) {
-            Guarded("OnFocusChanged", [&] { component->OnFocusChanged(focused); });
-        }
-    }
+    ForEachFrameComponent("OnFocusChanged",
+                          [focused](Component& component) { component.OnFocusChanged(focused); });
 }
 
 void Host::SetPaused(bool paused) {
-    std::size_t count = frameComponents.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (Component* component = frameComponents[i]) {
-            Guarded("OnPauseChanged", [&] { component->OnPauseChanged(paused); });
-        }
-    }
+    ForEachFrameComponent("OnPauseChanged",
+                          [paused](Component& component) { component.OnPauseChanged(paused); });
 }
 
 }  // namespace Velmor::Engine

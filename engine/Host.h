@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +15,12 @@
 namespace Velmor::Engine {
 
 class DelayedCalls;
+class DeviceIdentifier;
+class DrawList;
+class IAudioDevice;
+class IFrameBackend;
+class IGraphicsDevice;
+class Input;
 class MainThreadQueue;
 class PlayerPrefs;
 class Resources;
@@ -30,11 +35,17 @@ struct HostOptions {
     std::filesystem::path WritableFolder;
     // Not owned; null: the steady clock.
     const IClock* Clock = nullptr;
+    // The window backend's parts, not owned; null: headless (no frame backend, null devices).
+    IFrameBackend* Backend = nullptr;
+    IGraphicsDevice* Graphics = nullptr;
+    IAudioDevice* Audio = nullptr;
 };
 
 // The engine instance: scenes, frame loop, time, tasks and services. One frame of Step() runs:
-// web replies, main-thread work, delayed calls, OnSceneStart of new components, OnFrame, task waits,
-// OnLateFrame, OnImmediateGui (when enabled), end-of-frame waits, scene loads and unloads, destruction.
+// the backend's event polling, input, web replies, main-thread work, delayed calls, OnSceneStart of new
+// components, OnFrame, task waits, OnLateFrame, the backend's rendering of the draw list,
+// OnImmediateGui (when enabled), end-of-frame waits (the frame is drawn, not yet shown), scene loads
+// and unloads, destruction, audio, the backend's presenting.
 class Host {
 public:
     explicit Host(HostOptions options = {});
@@ -42,7 +53,8 @@ public:
     Host& operator=(const Host&) = delete;
     ~Host();
 
-    // The most recently created host still alive (the services that the app reaches statically use it).
+    // The most recently created host still alive, whatever order hosts go in (the services that
+    // the app reaches statically use it).
     static Host* Current();
 
     Time& GetTime() { return *time; }
@@ -53,8 +65,15 @@ public:
     PlayerPrefs& Prefs() { return *prefs; }
     Resources& GetResources() { return *resources; }
     WebClient& Web() { return *web; }
+    Input& GetInput() { return *input; }
+    // What the components draw this frame; cleared when the frame begins.
+    DrawList& Draw() { return *drawList; }
+    IGraphicsDevice& Graphics() { return *graphics; }
+    IAudioDevice& Audio() { return *audio; }
     const std::filesystem::path& AssetsFolder() const { return assetsFolder; }
     const std::filesystem::path& WritableFolder() const { return writableFolder; }
+    // Stable for this device and app (kept in the writable folder, beside the prefs).
+    const std::string& DeviceUniqueIdentifier();
 
     SceneObject& CreateObject(std::string name);
     // A copy of the object, its components and children, under the parent (or a root of the active scene).
@@ -103,9 +122,6 @@ public:
     void SetPaused(bool paused);
     bool ImmediateGuiEnabled = false;
 
-    // Runs engine-called code; a failure is logged and the frame goes on.
-    static void Guarded(std::string_view what, const std::function<void()>& work);
-
 private:
     friend class SceneObject;
     friend class Component;
@@ -118,6 +134,10 @@ private:
     void ProcessDestroys();
     void DestroyComponentNow(Component& component);
     void Compact();
+    // Runs a hook on each component active when the pass begins, each failure logged with whose
+    // it was; components activated during the pass wait for the next one.
+    template <class Hook>
+    void ForEachFrameComponent(std::string_view hook, Hook&& run);
 
     std::filesystem::path assetsFolder;
     std::filesystem::path writableFolder;
@@ -128,15 +148,22 @@ private:
     std::unique_ptr<DelayedCalls> delayed;
     std::unique_ptr<MainThreadQueue> mainThread;
     std::unique_ptr<PlayerPrefs> prefs;
+    std::unique_ptr<DeviceIdentifier> deviceIdentifier;
     std::unique_ptr<Resources> resources;
     std::unique_ptr<WebClient> web;
     std::unique_ptr<SceneManager> scenes;
+    std::unique_ptr<Input> input;
+    std::unique_ptr<DrawList> drawList;
+    std::unique_ptr<IGraphicsDevice> ownGraphics;
+    std::unique_ptr<IAudioDevice> ownAudio;
+    IFrameBackend* backend;
+    IGraphicsDevice* graphics;
+    IAudioDevice* audio;
     std::vector<Component*> frameComponents;
     bool frameComponentsDirty = false;
     std::vector<Ref<Component>> pendingStarts;
     std::vector<Ref<SceneObject>> destroyObjects;
     std::vector<Ref<Component>> destroyComponents;
-    Host* previous = nullptr;
 };
 
 }  // namespace Velmor::Engine

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/Log.h"
+#include "engine/Guarded.h"
 
 namespace Velmor::Engine {
 
@@ -73,14 +73,13 @@ void Logger::Write(LogType type, std::string_view message, std::string_view stac
         snapshot = Handlers().handlers;
     }
     insideHandler = true;
-    for (const auto& [id, handler] : *snapshot) {
-        try {
-            handler(message, stackTrace, type);
-        } catch (const std::exception& error) {
-            Output().error("log handler failed: {}", error.what());
-        } catch (...) {
-            Output().error("log handler failed");
-        }
+    for (const auto& entry : *snapshot) {
+        const Handler& handler = entry.second;
+        // Straight to the output: a failing handler must not be handed its own failure.
+        Catching([&] { handler(message, stackTrace, type); },
+                 [](std::string_view failure, const std::exception*) {
+                     Output().error("log handler failed: {}", failure);
+                 });
     }
     insideHandler = false;
 }
@@ -103,29 +102,12 @@ void Logger::RemoveHandler(int id) {
     list.handlers = std::move(next);
 }
 
-void Logger::InstallCoreSink() {
-    Velmor::Log::SetSink([](Velmor::LogLevel level, std::string_view message) {
-        switch (level) {
-            case Velmor::LogLevel::Error:
-                Write(LogType::Error, message);
-                break;
-            case Velmor::LogLevel::Warning:
-                Write(LogType::Warning, message);
-                break;
-            default:
-                Write(LogType::Log, message);
-                break;
-        }
-    });
-}
-
 void Logger::ResetForTests() {
     {
         auto& list = Handlers();
         std::lock_guard lock(list.mutex);
         list.handlers = std::make_shared<std::vector<std::pair<int, Handler>>>();
     }
-    Velmor::Log::Reset();
 }
 
 }  // namespace Velmor::Engine

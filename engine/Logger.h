@@ -24,9 +24,7 @@ public:
     static int AddHandler(Handler handler);
     static void RemoveHandler(int id);
 
-    // Routes the core layers' Velmor::Log lines into this log.
-    static void InstallCoreSink();
-    // Drops every handler and restores the core layers' default sink.
+    // Drops every handler.
     static void ResetForTests();
 };
 

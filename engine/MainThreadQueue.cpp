@@ -1,8 +1,6 @@
 #include "engine/MainThreadQueue.h"
 
-#include <string>
-
-#include "engine/Logger.h"
+#include "engine/Guarded.h"
 
 namespace Velmor::Engine {
 
@@ -26,13 +24,7 @@ void MainThreadQueue::Drain() {
         if (item.HasOwner && item.Owner.expired()) {
             continue;
         }
-        try {
-            item.Work();
-        } catch (const std::exception& error) {
-            Logger::Error(std::string("main-thread work failed: ") + error.what());
-        } catch (...) {
-            Logger::Error("main-thread work failed");
-        }
+        Guarded("main-thread work", item.Work);
     }
 }
 

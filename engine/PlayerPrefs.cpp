@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/FileReplace.h"
 #include "engine/Logger.h"
 
 namespace Velmor::Engine {
@@ -42,47 +43,56 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
 
 void PlayerPrefs::SetInt(const std::string& key, int value) {
     values[key] = value;
-    dirty = true;
+    Changed();
 }
 
 void PlayerPrefs::SetFloat(const std::string& key, float value) {
     values[key] = value;
-    dirty = true;
+    Changed();
 }
 
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
     values[key] = value;
-    dirty = true;
+    Changed();
 }
 
 void PlayerPrefs::DeleteKey(const std::string& key) {
-    dirty |= values.erase(key) > 0;
+    if (values.erase(key) > 0) {
+        Changed();
+    }
 }
 
 void PlayerPrefs::DeleteAll() {
     values = nlohmann::json::object();
+    Changed();
+}
+
+void PlayerPrefs::Changed() {
     dirty = true;
+    Save();
 }
 
 bool PlayerPrefs::Save() {
     if (!dirty) {
         return true;
     }
-    auto temporary = file;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << values.dump(1);
-        out.flush();
-        if (!out) {
-            Logger::Error("Cannot write player prefs " + temporary.string());
+    try {
+        std::string text;
+        try {
+            text = values.dump(1);
+        } catch (const nlohmann::json::type_error&) {
+            // Text that is not UTF-8 cannot be stored as it is; keep the rest of the store.
+            Logger::Warning(
+                "Player prefs hold text that is not UTF-8; it is stored with replacement characters");
+            text = values.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
+        }
+        std::string error;
+        if (!ReplaceFile(file, text, error)) {
+            Logger::Error("Cannot save player prefs: " + error);
             return false;
         }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, file, error);
-    if (error) {
-        Logger::Error("Cannot replace player prefs " + file.string() + ": " + error.message());
+    } catch (const std::exception& error) {
+        Logger::Error(std::string("Cannot save player prefs: ") + error.what());
         return false;
     }
     dirty = false;

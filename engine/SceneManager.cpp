@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Guarded.h"
 #include "engine/Host.h"
 #include "engine/Logger.h"
 #include "engine/Scene.h"
@@ -14,42 +15,78 @@ Scene* SceneOperation::GetScene() const {
 }
 
 SceneManager::SceneManager(Host& host) : host(host) {
-    // The start-up scene: objects made before any load live here.
-    scenes.push_back(std::make_unique<Scene>(host, "", nextHandle++));
-    scenes.back()->loaded = true;
-    active = scenes.back().get();
+    // Objects made before any load live in the start-up scene.
+    AddStartUpScene();
 }
 
 SceneManager::~SceneManager() = default;
+
+Scene& SceneManager::AddStartUpScene() {
+    scenes.push_back(std::make_unique<Scene>(host, "", nextHandle++));
+    Scene& scene = *scenes.back();
+    scene.loaded = true;
+    active = &scene;
+    return scene;
+}
 
 void SceneManager::Register(std::string name, Builder builder) {
     builders[std::move(name)] = std::move(builder);
 }
 
-std::shared_ptr<SceneOperation> SceneManager::LoadAdditive(const std::string& name) {
+SceneManager::Builder SceneManager::FindBuilder(const std::string& name) const {
+    if (const auto it = builders.find(name); it != builders.end()) {
+        return it->second;
+    }
+    return resolver ? resolver(name) : Builder();
+}
+
+std::shared_ptr<SceneOperation> SceneManager::NewOperation() {
     auto operation = std::make_shared<SceneOperation>();
     operation->manager = this;
-    if (!builders.contains(name)) {
-        Logger::Error("Scene '" + name + "' is not registered");
-        operation->failed = true;
-        operation->done = true;
-        return operation;
-    }
-    pending.push_back(Pending{true, name, 0, operation});
     return operation;
 }
 
-std::shared_ptr<SceneOperation> SceneManager::Unload(Scene& scene) {
-    auto operation = std::make_shared<SceneOperation>();
-    operation->manager = this;
-    operation->handle = scene.Handle();
-    if (&scene == scenes.front().get()) {
-        Logger::Error("The start-up scene cannot be unloaded");
-        operation->failed = true;
-        operation->done = true;
-        return operation;
+std::shared_ptr<SceneOperation> SceneManager::Fail(std::shared_ptr<SceneOperation> operation,
+                                                   const std::string& why) {
+    Logger::Error(why);
+    operation->handle = 0;
+    operation->failed = true;
+    operation->done = true;
+    return operation;
+}
+
+std::shared_ptr<SceneOperation> SceneManager::LoadAdditive(const std::string& name) {
+    auto operation = NewOperation();
+    if (!CanLoad(name)) {
+        return Fail(std::move(operation), "Scene '" + name + "' is not registered");
     }
-    pending.push_back(Pending{false, scene.Name(), scene.Handle(), operation});
+    pending.push_back(Pending{Work::Additive, name, 0, operation});
+    return operation;
+}
+
+std::shared_ptr<SceneOperation> SceneManager::LoadSingle(const std::string& name) {
+    auto operation = NewOperation();
+    if (!name.empty() && !CanLoad(name)) {
+        return Fail(std::move(operation), "Scene '" + name + "' is not registered");
+    }
+    if (!firstScene) {
+        firstScene = name;
+    }
+    pending.push_back(Pending{Work::Single, name, 0, operation});
+    return operation;
+}
+
+std::shared_ptr<SceneOperation> SceneManager::ReloadFirstScene() {
+    return LoadSingle(firstScene.value_or(""));
+}
+
+std::shared_ptr<SceneOperation> SceneManager::Unload(Scene& scene) {
+    auto operation = NewOperation();
+    if (&scene == scenes.front().get()) {
+        return Fail(std::move(operation), "The first scene cannot be unloaded; reload it instead");
+    }
+    operation->handle = scene.Handle();
+    pending.push_back(Pending{Work::Unload, scene.Name(), scene.Handle(), operation});
     return operation;
 }
 
@@ -95,27 +132,69 @@ void SceneManager::Step() {
     }
     Pending next = std::move(pending.front());
     pending.erase(pending.begin());
-    if (!next.Load) {
-        Scene* scene = GetByHandle(next.Handle);
-        if (scene == nullptr) {
-            next.Operation->failed = true;
-        } else {
-            UnloadNow(*scene);
-        }
-        next.Operation->done = true;
+    if (next.What != Work::Unload) {
+        Build(next);
         return;
+    }
+    Scene* scene = GetByHandle(next.Handle);
+    if (scene == nullptr) {
+        next.Operation->failed = true;
+    } else {
+        UnloadNow(*scene);
+    }
+    next.Operation->done = true;
+}
+
+void SceneManager::Build(Pending& next) {
+    const bool single = next.What == Work::Single;
+    const Builder builder = FindBuilder(next.Name);
+    if (!builder && !(single && next.Name.empty())) {
+        Fail(next.Operation, "Scene '" + next.Name + "' is not registered");
+        return;
+    }
+    if (single) {
+        // Later scenes first, as at shutdown; loads asked for after this one still follow it.
+        for (auto it = scenes.rbegin(); it != scenes.rend(); ++it) {
+            for (SceneObject* root : (*it)->RootObjects()) {
+                root->Teardown();
+            }
+            (*it)->loaded = false;
+        }
+        scenes.clear();
+        active = nullptr;
     }
     auto created = std::make_unique<Scene>(host, next.Name, nextHandle++);
     Scene& scene = *created;
     scenes.push_back(std::move(created));
+    if (single) {
+        active = &scene;
+    }
     next.Operation->handle = scene.Handle();
-    Host::Guarded("scene builder " + next.Name, [&] { builders.at(next.Name)(scene); });
+    std::string failure;
+    bool built = true;
+    if (builder) {
+        try {
+            builder(scene);
+        } catch (const std::exception& error) {
+            built = false;
+            failure = error.what();
+        } catch (...) {
+            built = false;
+            failure = "unknown error";
+        }
+    }
+    if (!built) {
+        // Nothing of a half-built scene has run a hook yet: it goes without any.
+        UnloadNow(scene);
+        Fail(next.Operation, "Scene '" + next.Name + "' failed to build: " + failure);
+        return;
+    }
     scene.MarkLoaded();
     next.Operation->done = true;
     auto handlers = loadedHandlers;
     for (auto& entry : handlers) {
         auto& handler = entry.second;
-        Host::Guarded("scene loaded handler", [&] { handler(scene); });
+        Guarded("scene loaded handler", [&] { handler(scene); });
     }
 }
 
@@ -124,10 +203,11 @@ void SceneManager::UnloadNow(Scene& scene) {
         root->Teardown();
     }
     scene.loaded = false;
-    if (active == &scene) {
-        active = scenes.front().get();
-    }
+    const bool wasActive = active == &scene;
     std::erase_if(scenes, [&scene](const auto& held) { return held.get() == &scene; });
+    if (wasActive) {
+        active = scenes.empty() ? &AddStartUpScene() : scenes.front().get();
+    }
 }
 
 void SceneManager::TearDownAll() {

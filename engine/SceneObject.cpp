@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/DelayedCalls.h"
+#include "engine/Guarded.h"
 #include "engine/Host.h"
+#include "engine/Logger.h"
 #include "engine/Scene.h"
 #include "engine/TaskScheduler.h"
 
@@ -107,22 +109,27 @@ void SceneObject::RefreshComponent(Component& component, bool objectActive) {
     Host& host = GetHost();
     if (objectActive && !component.created) {
         component.created = true;
-        Host::Guarded("OnCreated", [&] { component.OnCreated(); });
+        Guarded("OnCreated", &component, [&] { component.OnCreated(); });
         objectActive = ActiveInHierarchy();
     }
     bool shouldBeActive = objectActive && component.enabled && !component.destroyed;
     if (shouldBeActive && !component.active) {
         component.active = true;
         host.RegisterActive(component);
-        Host::Guarded("OnActivated", [&] { component.OnActivated(); });
+        Guarded("OnActivated", &component, [&] { component.OnActivated(); });
         if (!component.started) {
             host.QueueStart(component);
         }
     } else if (!shouldBeActive && component.active) {
         component.active = false;
         host.UnregisterActive(component);
+        // Disabling the component alone leaves its tasks running (see Component::StartTask).
+        if (!objectActive) {
+            host.Tasks().StopAll(component);
+        }
+        Guarded("OnDeactivated", &component, [&] { component.OnDeactivated(); });
+    } else if (!objectActive) {
         host.Tasks().StopAll(component);
-        Host::Guarded("OnDeactivated", [&] { component.OnDeactivated(); });
     }
 }
 
@@ -133,8 +140,7 @@ void SceneObject::Teardown() {
     destroyed = true;
     // The whole subtree is now inactive: OnDeactivated first, then OnTeardown, top-down.
     RefreshActivation();
-    Visit(true, [](const SceneObject& constNode) {
-        auto& node = const_cast<SceneObject&>(constNode);
+    Visit(true, [](SceneObject& node) {
         for (std::size_t i = 0; i < node.components.size(); ++i) {
             node.GetHost().DestroyComponentNow(*node.components[i]);
         }
@@ -142,6 +148,53 @@ void SceneObject::Teardown() {
         node.life.reset();
         return true;
     });
+}
+
+SceneObject& SceneObject::Clone(const SceneObject& original, Scene& scene, SceneObject* parent) {
+    auto top = std::make_unique<SceneObject>(scene, original.Name() + "(Clone)");
+    SceneObject& copy = *top;
+    copy.activeSelf = false;
+    copy.parent = parent;
+    if (parent != nullptr) {
+        parent->children.push_back(std::move(top));
+    } else {
+        scene.roots.push_back(std::move(top));
+    }
+    // The tree is copied while the top is inactive, so no hook sees a half-built copy.
+    copy.CopyTreeFrom(original);
+    copy.SetActive(original.activeSelf);
+    return copy;
+}
+
+void SceneObject::CopyTreeFrom(const SceneObject& original) {
+    Layer = original.Layer;
+    Tag = original.Tag;
+    transform.LocalPosition = original.transform.LocalPosition;
+    transform.LocalRotation = original.transform.LocalRotation;
+    transform.LocalScale = original.transform.LocalScale;
+    for (const auto& component : original.components) {
+        if (component->destroyed) {
+            continue;
+        }
+        if (!component->cloner) {
+            Logger::Warning("Instantiate: a component of " + original.Name() + " cannot be copied");
+            continue;
+        }
+        auto cloned = component->cloner(*component);
+        cloned->cloner = component->cloner;
+        Attach(std::move(cloned));
+    }
+    for (const auto& child : original.children) {
+        if (child->IsDestroyed()) {
+            continue;
+        }
+        auto node = std::make_unique<SceneObject>(*scene, child->Name());
+        SceneObject& made = *node;
+        made.parent = this;
+        made.activeSelf = child->activeSelf;
+        children.push_back(std::move(node));
+        made.CopyTreeFrom(*child);
+    }
 }
 
 }  // namespace Velmor::Engine

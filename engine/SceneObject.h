@@ -101,19 +101,16 @@ public:
     // skipped unless asked for.
     template <class Visitor>
     bool Visit(bool includeInactive, Visitor&& visitor) const {
-        if (!includeInactive && !ActiveInHierarchy()) {
-            return true;
-        }
-        if (!visitor(*this)) {
-            return false;
-        }
-        for (std::size_t i = 0; i < children.size(); ++i) {
-            if (!children[i]->destroyed && !children[i]->Visit(includeInactive, visitor)) {
-                return false;
-            }
-        }
-        return true;
+        return VisitTree(*this, includeInactive, visitor);
     }
+    template <class Visitor>
+    bool Visit(bool includeInactive, Visitor&& visitor) {
+        return VisitTree(*this, includeInactive, visitor);
+    }
+
+    // A copy of the object, its components and children, under `parent` (or a root of `scene`);
+    // the copy's hooks run once it is whole.
+    static SceneObject& Clone(const SceneObject& original, Scene& scene, SceneObject* parent);
 
 private:
     friend class Host;
@@ -126,6 +123,25 @@ private:
     void RefreshComponent(Component& component, bool objectActive);
     void Teardown();
     std::unique_ptr<SceneObject> DetachFromOwner();
+    void CopyTreeFrom(const SceneObject& original);
+
+    // Visit for both constnesses: Self is SceneObject or const SceneObject.
+    template <class Self, class Visitor>
+    static bool VisitTree(Self& node, bool includeInactive, Visitor& visitor) {
+        if (!includeInactive && !node.ActiveInHierarchy()) {
+            return true;
+        }
+        if (!visitor(node)) {
+            return false;
+        }
+        for (std::size_t i = 0; i < node.children.size(); ++i) {
+            Self& child = *node.children[i];
+            if (!child.destroyed && !VisitTree(child, includeInactive, visitor)) {
+                return false;
+            }
+        }
+        return true;
+    }
 
     Scene* scene;
     std::string name;

@@ -36,6 +36,7 @@ struct TaskState {
 
 // The return type of a resumable task: `Task Run() { co_await NextFrame(); ... }`. It starts only
 // when given to Component::StartTask, or when another task awaits it (then it runs on that task's owner).
+// How long a task lives is its host's business: the rule stands beside Component::StartTask.
 class Task {
 public:
     struct promise_type;
@@ -133,6 +134,7 @@ struct WaitSeconds {
     void await_resume() const {}
 };
 
+// Real seconds, unclamped and unscaled: a stall or a pause counts in full.
 struct WaitRealSeconds {
     double Seconds;
     explicit WaitRealSeconds(double seconds) : Seconds(seconds) {}

@@ -3,12 +3,17 @@
 #include <string>
 
 #include "engine/Component.h"
-#include "engine/Logger.h"
+#include "engine/Guarded.h"
 #include "engine/Time.h"
 
 namespace Velmor::Engine {
 
 namespace {
+
+// The component a task runs on, while it is there, to name in a failure line.
+const Component* OwnerOf(const TaskState& state) {
+    return state.OwnerLife.expired() ? nullptr : state.Owner;
+}
 
 TaskState& StateOf(Task::Handle task) {
     return *task.promise().State;
@@ -74,7 +79,7 @@ void WaitSeconds::await_suspend(Task::Handle task) const {
 void WaitRealSeconds::await_suspend(Task::Handle task) const {
     Suspend(task, TaskWait::RealSeconds);
     TaskState& state = StateOf(task);
-    state.WakeAt = state.Scheduler->GetTime().UnscaledTime() + Seconds;
+    state.WakeAt = state.Scheduler->GetTime().RealTime() + Seconds;
 }
 
 void WaitUntil::await_suspend(Task::Handle task) {
@@ -112,8 +117,7 @@ TaskHandle TaskScheduler::Adopt(std::shared_ptr<TaskState> state, Component& own
         std::erase_if(owner.tasks, [](const auto& weak) { return weak.expired(); });
     }
     tasks.push_back(state);
-    if (!owner.IsActiveAndEnabled()) {
-        // An inactive owner cannot run tasks.
+    if (!owner.CanHostTasks()) {
         Stop(state);
         return TaskHandle(state);
     }
@@ -146,13 +150,7 @@ void TaskScheduler::Finish(const std::shared_ptr<TaskState>& state) {
     }
     state->Done = true;
     if (state->Error) {
-        try {
-            std::rethrow_exception(state->Error);
-        } catch (const std::exception& error) {
-            Logger::Error(std::string("task failed: ") + error.what());
-        } catch (...) {
-            Logger::Error("task failed");
-        }
+        Guarded("task", OwnerOf(*state), [&] { std::rethrow_exception(state->Error); });
     }
     if (state->Handle) {
         state->Handle.destroy();
@@ -194,7 +192,7 @@ bool TaskScheduler::IsDue(const TaskState& state) const {
         case TaskWait::Seconds:
             return frame > state.WaitFrame && time.TimeSinceStart() >= state.WakeAt;
         case TaskWait::RealSeconds:
-            return frame > state.WaitFrame && time.UnscaledTime() >= state.WakeAt;
+            return frame > state.WaitFrame && time.RealTime() >= state.WakeAt;
         case TaskWait::Until:
             return frame > state.WaitFrame && (!state.Until || state.Until());
         default:
@@ -216,11 +214,12 @@ void TaskScheduler::RunFramePass() {
             continue;
         }
         bool due = false;
-        try {
-            due = IsDue(state);
-        } catch (const std::exception& error) {
-            Logger::Error(std::string("task condition failed: ") + error.what());
-            state.Error = std::current_exception();
+        const bool asked = Catching([&] { due = IsDue(state); },
+                                    [&](std::string_view message, const std::exception*) {
+                                        LogFailure("task condition", OwnerOf(state), message);
+                                        state.Error = std::current_exception();
+                                    });
+        if (!asked) {
             std::shared_ptr<TaskState> keep = slot;
             Stop(keep);
             continue;

@@ -19,6 +19,7 @@ void Time::BeginFrame() {
     double now = clock.Seconds();
     double elapsed = std::clamp(now - lastSeconds, 0.0, MaximumDeltaTime);
     lastSeconds = now;
+    realTime = std::max(realTime, now - startSeconds);
     unscaledDeltaTime = elapsed;
     deltaTime = elapsed * timeScale;
     unscaledTime += unscaledDeltaTime;

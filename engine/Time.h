@@ -6,7 +6,7 @@
 
 namespace Velmor::Engine {
 
-// Frame time: scaled time for gameplay waits, unscaled time for real-time waits.
+// Frame time: scaled time for gameplay waits, unclamped real time for real-time waits.
 class Time {
 public:
     explicit Time(const IClock& clock);
@@ -15,8 +15,11 @@ public:
     double UnscaledDeltaTime() const { return unscaledDeltaTime; }
     // Scaled seconds since the engine started (advances by DeltaTime every frame).
     double TimeSinceStart() const { return timeSinceStart; }
-    // Unscaled seconds since the engine started, as of the current frame.
+    // The frames' unscaled deltas summed, each clamped to MaximumDeltaTime.
     double UnscaledTime() const { return unscaledTime; }
+    // Unscaled seconds since the engine started as the clock read at the start of this frame,
+    // never clamped: real-time waits and time-outs measure it, so a stall or a pause counts in full.
+    double RealTime() const { return realTime; }
     // Unscaled seconds read from the clock right now.
     double RealtimeSinceStartup() const;
     double TimeScale() const { return timeScale; }
@@ -35,6 +38,7 @@ private:
     double unscaledDeltaTime = 0.0;
     double timeSinceStart = 0.0;
     double unscaledTime = 0.0;
+    double realTime = 0.0;
     double timeScale = 1.0;
     int64_t frameCount = 0;
 };

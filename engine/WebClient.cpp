@@ -3,8 +3,15 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <fstream>
 #include <mutex>
+#include <optional>
+#include <string_view>
 
+#include "engine/Guarded.h"
 #include "engine/Host.h"
 #include "engine/Logger.h"
 
@@ -15,6 +22,68 @@ namespace {
 void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+constexpr std::string_view FileScheme = "file://";
+
+bool IsFileUrl(const std::string& url) {
+    if (url.size() < FileScheme.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < FileScheme.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(url[i])) != FileScheme[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The local path of a "file://" URL: "file:///a/b" or "file://localhost/a/b", percent-decoded;
+// nothing for another host, a relative path or a bad escape.
+std::optional<std::filesystem::path> FilePath(const std::string& url) {
+    std::string_view rest(url);
+    rest.remove_prefix(FileScheme.size());
+    if (rest.rfind("localhost/", 0) == 0) {
+        rest.remove_prefix(std::string_view("localhost").size());
+    }
+    if (rest.empty() || rest.front() != '/') {
+        return std::nullopt;
+    }
+    std::string decoded;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] != '%') {
+            decoded += rest[i];
+            continue;
+        }
+        unsigned value = 0;
+        if (i + 2 >= rest.size() ||
+            std::from_chars(rest.data() + i + 1, rest.data() + i + 3, value, 16).ptr != rest.data() + i + 3 ||
+            value == 0) {
+            return std::nullopt;
+        }
+        decoded += static_cast<char>(value);
+        i += 2;
+    }
+    return std::filesystem::path(decoded);
+}
+
+// `path` with every link and ".." resolved, when it lies below `root` (resolved alike).
+std::optional<std::filesystem::path> Below(const std::filesystem::path& root,
+                                           const std::filesystem::path& path) {
+    std::error_code error;
+    const auto base = std::filesystem::weakly_canonical(root, error);
+    if (error || base.empty()) {
+        return std::nullopt;
+    }
+    auto target = std::filesystem::weakly_canonical(path, error);
+    if (error) {
+        return std::nullopt;
+    }
+    const auto [stop, ignored] = std::mismatch(base.begin(), base.end(), target.begin(), target.end());
+    if (stop != base.end() || target == base) {
+        return std::nullopt;
+    }
+    return target;
 }
 
 std::string Escape(const std::string& text) {
@@ -47,6 +116,22 @@ WebRequest WebRequest::Delete(std::string url, const FormFields& form) {
     return request;
 }
 
+std::string WebRequest::FileUrl(const std::filesystem::path& file) {
+    std::string url(FileScheme);
+    static constexpr char hex[] = "0123456789ABCDEF";
+    for (const char c : std::filesystem::absolute(file).lexically_normal().string()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            url += c;
+        } else {
+            url += '%';
+            url += hex[byte >> 4];
+            url += hex[byte & 15];
+        }
+    }
+    return url;
+}
+
 std::string WebRequest::FormEncode(const FormFields& form) {
     std::string body;
     for (const auto& [key, value] : form) {
@@ -65,7 +150,13 @@ struct WebClient::Transfer {
     std::string Url;
     bool TooLarge = false;
     char ErrorText[CURL_ERROR_SIZE] = {};
+    // How curl ended it, or why it ended without curl.
+    int Code = CURLE_OK;
+    // A read of a read-only asset, done when the transfer is called back.
+    std::optional<std::filesystem::path> File;
     Callback OnDone;
+    bool HasOwner = false;
+    std::weak_ptr<void> Owner;
     std::shared_ptr<WebOperation> Operation;
 
     ~Transfer() {
@@ -73,6 +164,11 @@ struct WebClient::Transfer {
             curl_easy_cleanup(Easy);
         }
         curl_slist_free_all(Headers);
+    }
+
+    void EndWith(int code, const char* why) {
+        Code = code;
+        std::snprintf(ErrorText, sizeof(ErrorText), "%s", why);
     }
 
     static size_t Write(char* data, size_t size, size_t count, void* user) {
@@ -87,7 +183,7 @@ struct WebClient::Transfer {
     }
 };
 
-WebClient::WebClient() {
+WebClient::WebClient(std::filesystem::path readOnlyRoot) : readOnlyRoot(std::move(readOnlyRoot)) {
     GlobalInit();
     multi = curl_multi_init();
 }
@@ -97,16 +193,53 @@ WebClient::~WebClient() {
         curl_multi_remove_handle(multi, transfer->Easy);
     }
     transfers.clear();
+    ended.clear();
     curl_multi_cleanup(multi);
 }
 
 std::shared_ptr<WebOperation> WebClient::Send(const WebRequest& request, Callback callback) {
+    return Start(request, std::move(callback), false, {});
+}
+
+std::shared_ptr<WebOperation> WebClient::Send(std::weak_ptr<void> owner, const WebRequest& request,
+                                              Callback callback) {
+    return Start(request, std::move(callback), true, std::move(owner));
+}
+
+bool WebClient::StartFile(Transfer& transfer, const std::string& url) {
+    const auto path = FilePath(url);
+    const auto asset = path && !readOnlyRoot.empty() ? Below(readOnlyRoot, *path) : std::nullopt;
+    if (!asset) {
+        Logger::Warning("Refused " + url + ": only the app's read-only assets can be read as files");
+        transfer.EndWith(CURLE_REMOTE_ACCESS_DENIED, "not a read-only asset of the app");
+        return false;
+    }
+    // The path read is the resolved one that was checked.
+    transfer.File = *asset;
+    return true;
+}
+
+std::shared_ptr<WebOperation> WebClient::Start(const WebRequest& request, Callback callback, bool hasOwner,
+                                               std::weak_ptr<void> owner) {
     auto transfer = std::make_unique<Transfer>();
     transfer->Operation = std::make_shared<WebOperation>();
     transfer->OnDone = std::move(callback);
+    transfer->HasOwner = hasOwner;
+    transfer->Owner = std::move(owner);
     transfer->Url = request.Url;
+    auto operation = transfer->Operation;
+    if (IsFileUrl(request.Url)) {
+        StartFile(*transfer, request.Url);
+        ended.push_back(std::move(transfer));
+        return operation;
+    }
     CURL* easy = curl_easy_init();
     transfer->Easy = easy;
+    if (easy == nullptr) {
+        transfer->EndWith(CURLE_FAILED_INIT, "cannot start the request");
+        ended.push_back(std::move(transfer));
+        return operation;
+    }
     curl_easy_setopt(easy, CURLOPT_URL, request.Url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT, request.TimeoutSeconds);
@@ -132,84 +265,137 @@ std::shared_ptr<WebOperation> WebClient::Send(const WebRequest& request, Callbac
     transfer->Headers = curl_slist_append(transfer->Headers, "Expect:");
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->Headers);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
-    auto operation = transfer->Operation;
     if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
-        Complete(*transfer, CURLE_FAILED_INIT);
+        // Called back at the next Poll: a caller never sees its callback run inside Send.
+        transfer->EndWith(CURLE_FAILED_INIT, "cannot start the request");
+        ended.push_back(std::move(transfer));
         return operation;
     }
     transfers.push_back(std::move(transfer));
     return operation;
 }
 
-void WebClient::Complete(Transfer& transfer, int code) {
+void WebClient::ReadFile(Transfer& transfer) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(*transfer.File, error);
+    if (error || !std::filesystem::is_regular_file(*transfer.File, error)) {
+        transfer.EndWith(CURLE_FILE_COULDNT_READ_FILE, "no such file");
+        return;
+    }
+    if (size > MaximumBodyBytes) {
+        transfer.TooLarge = true;
+        transfer.Code = CURLE_WRITE_ERROR;
+        return;
+    }
+    std::ifstream in(*transfer.File, std::ios::binary);
+    transfer.Body.resize(static_cast<std::size_t>(size));
+    if (!in.read(transfer.Body.data(), static_cast<std::streamsize>(size))) {
+        transfer.EndWith(CURLE_FILE_COULDNT_READ_FILE, "cannot read the file");
+    }
+}
+
+void WebClient::Complete(Transfer& transfer) {
+    if (transfer.File && transfer.Code == CURLE_OK) {
+        ReadFile(transfer);
+    }
     WebResponse& response = transfer.Operation->response;
     response.Url = transfer.Url;
-    if (code == CURLE_OK) {
-        long status = 0;
-        curl_easy_getinfo(transfer.Easy, CURLINFO_RESPONSE_CODE, &status);
-        char* effective = nullptr;
-        if (curl_easy_getinfo(transfer.Easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK &&
-            effective != nullptr) {
-            response.Url = effective;
+    if (transfer.Code == CURLE_OK) {
+        long status = 200;
+        if (transfer.Easy != nullptr) {
+            curl_easy_getinfo(transfer.Easy, CURLINFO_RESPONSE_CODE, &status);
+            char* effective = nullptr;
+            if (curl_easy_getinfo(transfer.Easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK &&
+                effective != nullptr) {
+                response.Url = effective;
+            }
         }
         response.Status = status;
         response.ErrorStatus = status >= 400;
         response.Body = std::move(transfer.Body);
     } else {
         response.NoReply = true;
-        response.Error = transfer.TooLarge               ? "reply larger than the limit"
-                         : transfer.ErrorText[0] != '\0' ? transfer.ErrorText
-                                                         : curl_easy_strerror(static_cast<CURLcode>(code));
+        response.Error = transfer.TooLarge ? "reply larger than the limit"
+                         : transfer.ErrorText[0] != '\0'
+                             ? transfer.ErrorText
+                             : curl_easy_strerror(static_cast<CURLcode>(transfer.Code));
     }
     transfer.Operation->done = true;
-    if (transfer.OnDone) {
-        Host::Guarded("web request callback", [&] { transfer.OnDone(response); });
+    // A reply for an owner that is gone (a closed screen) is dropped, never delivered to freed memory.
+    if (transfer.OnDone && !(transfer.HasOwner && transfer.Owner.expired())) {
+        Guarded("web request callback", [&] { transfer.OnDone(response); });
     }
 }
 
 void WebClient::Poll() {
-    if (transfers.empty()) {
-        return;
-    }
-    int running = 0;
-    curl_multi_perform(multi, &running);
-    int queued = 0;
-    std::vector<std::unique_ptr<Transfer>> finished;
-    std::vector<int> codes;
-    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-        if (message->msg != CURLMSG_DONE) {
-            continue;
+    std::vector<std::unique_ptr<Transfer>> finished = std::move(ended);
+    ended.clear();
+    if (!transfers.empty()) {
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg != CURLMSG_DONE) {
+                continue;
+            }
+            CURL* easy = message->easy_handle;
+            const int code = message->data.result;
+            curl_multi_remove_handle(multi, easy);
+            auto it = std::find_if(transfers.begin(), transfers.end(),
+                                   [easy](const auto& t) { return t->Easy == easy; });
+            if (it != transfers.end()) {
+                (*it)->Code = code;
+                finished.push_back(std::move(*it));
+                transfers.erase(it);
+            }
         }
-        CURL* easy = message->easy_handle;
-        int code = message->data.result;
-        curl_multi_remove_handle(multi, easy);
-        auto it = std::find_if(transfers.begin(), transfers.end(),
-                               [easy](const auto& t) { return t->Easy == easy; });
-        if (it != transfers.end()) {
-            finished.push_back(std::move(*it));
-            codes.push_back(code);
-            transfers.erase(it);
-        }
     }
-    // Callbacks run after the bookkeeping, so they may start new requests.
-    for (std::size_t i = 0; i < finished.size(); ++i) {
-        Complete(*finished[i], codes[i]);
+    // Callbacks run after the bookkeeping, so they may start or cancel requests.
+    for (auto& transfer : finished) {
+        Complete(*transfer);
     }
 }
 
 void WebClient::Wait(int timeoutMilliseconds) {
-    if (!transfers.empty()) {
+    if (ended.empty() && !transfers.empty()) {
         curl_multi_poll(multi, nullptr, 0, timeoutMilliseconds, nullptr);
+    }
+}
+
+void WebClient::Cancel(const WebOperation& operation) {
+    const auto running = std::find_if(transfers.begin(), transfers.end(),
+                                      [&](const auto& t) { return t->Operation.get() == &operation; });
+    if (running != transfers.end()) {
+        curl_multi_remove_handle(multi, (*running)->Easy);
+        (*running)->EndWith(CURLE_ABORTED_BY_CALLBACK, "cancelled");
+        ended.push_back(std::move(*running));
+        transfers.erase(running);
+        return;
+    }
+    for (auto& waiting : ended) {
+        if (waiting->Operation.get() == &operation && waiting->Code == CURLE_OK) {
+            waiting->File.reset();
+            waiting->EndWith(CURLE_ABORTED_BY_CALLBACK, "cancelled");
+        }
     }
 }
 
 void WebClient::CancelAll() {
     auto pending = std::move(transfers);
     transfers.clear();
+    auto waiting = std::move(ended);
+    ended.clear();
     for (auto& transfer : pending) {
         curl_multi_remove_handle(multi, transfer->Easy);
-        std::snprintf(transfer->ErrorText, sizeof(transfer->ErrorText), "cancelled");
-        Complete(*transfer, CURLE_ABORTED_BY_CALLBACK);
+        transfer->EndWith(CURLE_ABORTED_BY_CALLBACK, "cancelled");
+        waiting.push_back(std::move(transfer));
+    }
+    for (auto& transfer : waiting) {
+        if (transfer->Code == CURLE_OK) {
+            transfer->File.reset();
+            transfer->EndWith(CURLE_ABORTED_BY_CALLBACK, "cancelled");
+        }
+        Complete(*transfer);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,8 @@ struct WebRequest {
     static WebRequest Post(std::string url, const FormFields& form);
     static WebRequest Delete(std::string url, const FormFields& form = {});
     static std::string FormEncode(const FormFields& form);
+    // The "file://" URL of a local file, its path percent-encoded.
+    static std::string FileUrl(const std::filesystem::path& file);
 };
 
 struct WebResponse {

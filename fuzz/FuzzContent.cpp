@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "simulation/content/ContentError.h"
-#include "simulation/content/ContentReader.h"
+#include "simulation/contentfiles/ContentReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

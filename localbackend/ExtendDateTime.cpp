@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "records/JsonNode.h"
+#include "core/IsoDateTime.h"
 
 namespace Velmor {
 namespace {

@@ -98,7 +98,7 @@ std::unique_ptr<ChestData> LoadSingleChest(MyData& data, SqlCommand& command, st
     if (rows.empty()) {
         return nullptr;
     }
-    auto chest = std::make_unique<ChestData>(data.weak_from_this());
+    auto chest = std::make_unique<ChestData>(data);
     StubDataLoader::LoadChest(*chest, command, rows[0]);
     return chest;
 }
@@ -280,7 +280,7 @@ void StubDataLoader::LoadMyData(MyData& data, SqlCommand& command, const SqlRow&
         {{"@userId", data.Id}, {"@highestSlot", highestSlot}});
     for (std::size_t i = 0; i < slotChests.size(); ++i) {
         if (static_cast<std::int32_t>(data.SlotChestsData->size()) < MaxSlotChests) {
-            auto chest = std::make_unique<ChestData>(data.weak_from_this());
+            auto chest = std::make_unique<ChestData>(data);
             LoadChest(*chest, command, slotChests[i]);
             data.SlotChestsData->push_back(std::move(chest));
         } else {
@@ -301,7 +301,7 @@ void StubDataLoader::LoadMyData(MyData& data, SqlCommand& command, const SqlRow&
 }
 
 void StubDataLoader::LoadChest(ChestData& data, SqlCommand& command, const SqlRow& reader) {
-    const auto owner = data.userData.lock();
+    const UserData* owner = data.userData.Get();
     const std::int32_t rank = owner ? owner->Rank : 0;
     data.Id = reader.Int("id");
     data.Kind = ReadStoredName<ChestKind>(reader, "kind");
@@ -389,7 +389,8 @@ void StubDataLoader::LoadBattleData(BattleData& data, SqlCommand& command, const
                                            {{"@chestId", reader.Int64("chest_id")}});
         if (!rows.empty()) {
             const bool attackerWon = data.UserData1 && data.WinnerId == data.UserData1->Id;
-            data.ChestData = std::make_unique<ChestData>(attackerWon ? data.UserData1 : data.UserData2);
+            const auto& winner = attackerWon ? data.UserData1 : data.UserData2;
+            data.ChestData = winner ? std::make_unique<ChestData>(*winner) : std::make_unique<ChestData>();
             LoadChest(*data.ChestData, command, rows[0]);
         }
     }

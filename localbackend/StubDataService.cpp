@@ -14,6 +14,7 @@
 #include "backend/AppServices.h"
 #include "backend/SaveGame.h"
 #include "backend/SaveManager.h"
+#include "engine/FileReplace.h"
 #include "engine/Host.h"
 #include "engine/Logger.h"
 #include "engine/Time.h"
@@ -74,30 +75,6 @@ std::optional<std::vector<char>> ReadPackagedFile(const std::filesystem::path& p
     return bytes;
 }
 
-// Complete or not at all: written under a temporary name, then renamed over the location.
-bool WriteWholeFile(const std::string& location, const std::vector<char>& bytes, std::string& error) {
-    const std::string temporary = location + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            error = "cannot write " + temporary;
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code code;
-    std::filesystem::rename(temporary, location, code);
-    if (code) {
-        error = "cannot rename " + temporary + ": " + code.message();
-        std::filesystem::remove(temporary, code);
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 StubDataService::StubDataService() : StubDataService(Options{}) {}
@@ -115,7 +92,9 @@ void StubDataService::Install() {
 }
 
 Engine::Task StubDataService::WakeUp(std::string newHost) {
-    co_await DataService::WakeUp(newHost);
+    // The local back end's host is its database file: no address to check, no request to sign.
+    AdoptHost(newHost);
+    co_await Engine::NextFrame();
     sqlDBLocation = std::move(newHost);
     co_await SQLiteInit();
 }
@@ -189,7 +168,8 @@ bool StubDataService::CopyShippedDatabase() {
     }
     Engine::Logger::Log("TIMEDEBUG end copying database from streaming assets " + SecondsSinceStart());
     RemoveDatabaseFiles(sqlDBLocation);
-    if (!WriteWholeFile(sqlDBLocation, *bytes, error)) {
+    // Complete or not at all: a crash mid-copy leaves no half database to open.
+    if (!Engine::ReplaceFile(sqlDBLocation, std::string_view(bytes->data(), bytes->size()), error)) {
         Engine::Logger::Error("There was an error copying database " + source.string() + " " + error);
         unusableWhy = "the shipped database could not be written to " + sqlDBLocation + " (" + error + ")";
         return false;

@@ -283,7 +283,7 @@ std::shared_ptr<ChestData> StubDataService::LoadChestById(SqlCommand& command,
     if (rows.empty()) {
         return nullptr;
     }
-    auto chest = std::make_shared<ChestData>(std::weak_ptr<UserData>(owner));
+    auto chest = owner ? std::make_shared<ChestData>(*owner) : std::make_shared<ChestData>();
     StubDataLoader::LoadChest(*chest, command, rows[0]);
     return chest;
 }

@@ -159,7 +159,7 @@ std::shared_ptr<MyData> StubDataService::LoadMyData(SqlCommand& command, std::in
                 "' AND cost_amount > 0 AND opened_at IS NULL LIMIT 1",
             "SELECT * FROM chests WHERE user_id = @userId AND 0", {{"@userId", userId}});
         if (!rows.empty()) {
-            auto chest = std::make_unique<ChestData>(std::weak_ptr<UserData>(record));
+            auto chest = std::make_unique<ChestData>(*record);
             StubDataLoader::LoadChest(*chest, command, rows[0]);
             (i == 0 ? record->ShopChestData1 : record->ShopChestData2) = std::move(chest);
         }
@@ -199,7 +199,7 @@ void StubDataService::InstallMyData(const std::shared_ptr<MyData>& record, bool 
     save.AddPlayTime(1);
     // The database keeps neither the clan nor the remote id.
     if (save.MyData) {
-        record->SetClan(save.MyData->Clan());
+        record->SetClan(save.MyData->ClanLink());
         record->RemoteId = save.MyData->RemoteId;
     }
     AppServices::CurrentPlayer().SetMyData(record);

@@ -56,7 +56,6 @@ void ClanData::SetData(const JsonNode& node) {
     Kind = ReadRemoteText(node["kind"], RemoteToLocalClanKind());
     RequiredTrophies = node["required_trophies"].NumberTextInt();
     CreationDate = node["created_at"].DateTimeText();
-    const std::weak_ptr<ClanData> self = weak_from_this();
     auto readMembers = [&](const char* key, std::vector<std::shared_ptr<ClanMemberData>>& list) {
         const auto array = node[key];
         if (!array.IsPresent()) {
@@ -69,8 +68,8 @@ void ClanData::SetData(const JsonNode& node) {
             if (!user) {
                 array[i].Fail("clan member without user");
             }
-            member->Clan.Refer(self);
-            user->SetClanReference(self.lock());
+            member->Clan.Refer(*this);
+            user->SetClanReference(*this);
             list.push_back(std::move(member));
         }
     };
@@ -81,7 +80,7 @@ void ClanData::SetData(const JsonNode& node) {
         ClanMemberInvitesList.clear();
         for (std::size_t i = 0; i < array.Count(); ++i) {
             auto invite = std::make_shared<ClanMemberInviteData>(array[i]);
-            invite->Clan.Refer(self);
+            invite->Clan.Refer(*this);
             ClanMemberInvitesList.push_back(std::move(invite));
         }
     }
@@ -192,7 +191,7 @@ void ClanMemberInviteData::SetData(const JsonNode& node) {
     if (const auto n = node["user"]; n.IsPresent()) {
         auto user = SharedFromJson<UserData>(n);
         auto kept = user->KeepClanMember();
-        user->SetClan(Clan.Get());
+        user->SetClan(Clan);
         user->RestoreClanMember(std::move(kept));
         User.Own(std::move(user));
     }

@@ -16,10 +16,9 @@ namespace Velmor {
 class ClanMemberData;
 class ClanMemberInviteData;
 
-// A clan with its members, kicked-out and banned members and invitations. The clan owns
-// them; they refer back to it weakly, so hold a clan in a std::shared_ptr for the back
-// references to resolve.
-class ClanData final : public ServerData, public std::enable_shared_from_this<ClanData> {
+// A clan with its members, kicked-out and banned members and invitations. The clan holds
+// them; they, and the members' users, refer back to it.
+class ClanData final : public ServerData, public BackReferenced<ClanData> {
 public:
     ClanData();
     explicit ClanData(JsonConstruct) : ClanData() {}

@@ -14,8 +14,8 @@ class ClanData;
 class UserData;
 
 // One membership. Clan and User are owned when the reply carries them inside the member,
-// back references when the clan (or the user) owns the membership.
-class ClanMemberData final : public ServerData {
+// back references when the clan (or the user) holds the membership.
+class ClanMemberData final : public ServerData, public BackReferenced<ClanMemberData> {
 public:
     ClanMemberData();
     explicit ClanMemberData(JsonConstruct) : ClanMemberData() {}

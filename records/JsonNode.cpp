@@ -4,11 +4,11 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 #include <nlohmann/json.hpp>
 
+#include "core/IsoDateTime.h"
 #include "records/RecordServices.h"
 
 namespace Velmor {
@@ -31,17 +31,64 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
            });
 }
 
-// A decimal floating-point text as the back end writes numbers; hexadecimal is refused.
+// Whether a decimal text that std::from_chars found out of range is too small rather than too
+// large: its first significant digit stands for a negative power of ten.
+bool BelowRange(std::string_view text) {
+    std::int64_t integerDigits = 0;
+    std::int64_t zerosAfterPoint = 0;
+    bool significant = false;
+    bool fraction = false;
+    std::size_t at = 0;
+    for (; at < text.size() && text[at] != 'e' && text[at] != 'E'; ++at) {
+        const char c = text[at];
+        if (c == '.') {
+            fraction = true;
+        } else if (c >= '0' && c <= '9') {
+            if (!fraction && (significant || c != '0')) {
+                significant = true;
+                ++integerDigits;
+            } else if (fraction && !significant) {
+                significant = c != '0';
+                zerosAfterPoint += significant ? 0 : 1;
+            }
+        }
+    }
+    std::int64_t exponent = 0;
+    if (at + 1 < text.size()) {
+        std::string_view digits = text.substr(at + 1);
+        const bool negative = digits.front() == '-';
+        if (digits.front() == '+' || negative) {
+            digits.remove_prefix(1);
+        }
+        for (const char c : digits) {
+            exponent = std::min<std::int64_t>(exponent * 10 + (c - '0'), 1'000'000'000);
+        }
+        exponent = negative ? -exponent : exponent;
+    }
+    const std::int64_t leading = integerDigits > 0 ? integerDigits - 1 : -(zerosAfterPoint + 1);
+    return leading + exponent < 0;
+}
+
+// A decimal floating-point text as the back end writes numbers, read the same in every process
+// locale (a comma-decimal locale would make "0.5" read 0); hexadecimal is refused. Out of range
+// reads as infinity or zero with the text's sign.
 std::optional<double> ParseDouble(std::string_view text) {
     text = Trim(text);
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+') {
+        text.remove_prefix(1);
+    }
     if (text.empty() || text.find_first_of("xX") != std::string_view::npos) {
         return std::nullopt;
     }
-    const std::string copy(text);
-    char* end = nullptr;
-    const double value = std::strtod(copy.c_str(), &end);
-    if (end != copy.c_str() + copy.size()) {
+    double value = 0;
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (end != text.data() + text.size() || error == std::errc::invalid_argument) {
         return std::nullopt;
+    }
+    if (error == std::errc::result_out_of_range) {
+        const double magnitude = BelowRange(text) ? 0.0 : std::numeric_limits<double>::infinity();
+        return text.front() == '-' ? -magnitude : magnitude;
     }
     return value;
 }
@@ -254,106 +301,6 @@ DateTime JsonNode::DateTimeText() const {
         Fail("must be a date-time text");
     }
     return hasZone ? RecordServices::Clock().ToLocal(*parsed) : *parsed;
-}
-
-std::optional<DateTime> ParseIsoDateTime(std::string_view text, bool& hasZone) {
-    hasZone = false;
-    text = Trim(text);
-    std::size_t at = 0;
-    auto number = [&](std::size_t digits, int& out) {
-        if (at + digits > text.size()) {
-            return false;
-        }
-        out = 0;
-        for (std::size_t i = 0; i < digits; ++i) {
-            const char c = text[at + i];
-            if (c < '0' || c > '9') {
-                return false;
-            }
-            out = out * 10 + (c - '0');
-        }
-        at += digits;
-        return true;
-    };
-    auto expect = [&](char c) {
-        if (at < text.size() && text[at] == c) {
-            ++at;
-            return true;
-        }
-        return false;
-    };
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    std::int64_t fraction = 0;
-    if (!number(4, year) || !expect('-') || !number(2, month) || !expect('-') || !number(2, day)) {
-        return std::nullopt;
-    }
-    if (at < text.size() && (text[at] == 'T' || text[at] == 't' || text[at] == ' ')) {
-        ++at;
-        if (!number(2, hour) || !expect(':') || !number(2, minute)) {
-            return std::nullopt;
-        }
-        if (expect(':')) {
-            if (!number(2, second)) {
-                return std::nullopt;
-            }
-            if (expect('.') || expect(',')) {
-                std::int64_t scale = 1'000'000;
-                std::size_t digits = 0;
-                while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-                    if (digits < 7) {
-                        fraction += (text[at] - '0') * scale;
-                        scale /= 10;
-                    }
-                    ++digits;
-                    ++at;
-                }
-                if (digits == 0) {
-                    return std::nullopt;
-                }
-            }
-        }
-    }
-    std::int64_t offsetMinutes = 0;
-    if (expect('Z') || expect('z')) {
-        hasZone = true;
-    } else if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-        const int sign = text[at] == '-' ? -1 : 1;
-        ++at;
-        int zh = 0, zm = 0;
-        if (!number(2, zh)) {
-            return std::nullopt;
-        }
-        expect(':');
-        if (at < text.size() && !number(2, zm)) {
-            return std::nullopt;
-        }
-        if (zh > 14 || zm > 59) {
-            return std::nullopt;
-        }
-        hasZone = true;
-        offsetMinutes = sign * (zh * 60 + zm);
-    }
-    if (at != text.size()) {
-        return std::nullopt;
-    }
-    static constexpr int daysIn[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    if (year < 1 || month < 1 || month > 12 || day < 1 ||
-        day > daysIn[month - 1] + (month == 2 && leap ? 1 : 0) || hour > 23 || minute > 59 || second > 59) {
-        return std::nullopt;
-    }
-    // Days since 0001-01-01 in the proleptic Gregorian calendar.
-    const std::int64_t y = year - 1;
-    std::int64_t days = y * 365 + y / 4 - y / 100 + y / 400;
-    for (int m = 1; m < month; ++m) {
-        days += daysIn[m - 1] + (m == 2 && leap ? 1 : 0);
-    }
-    days += day - 1;
-    std::int64_t ticks = ((days * 24 + hour) * 60 + minute) * 60 * DateTime::TicksPerSecond +
-                         second * DateTime::TicksPerSecond + fraction;
-    ticks -= offsetMinutes * 60 * DateTime::TicksPerSecond;
-    ticks = std::clamp<std::int64_t>(ticks, 0, DateTime::MaxTicks);
-    return DateTime(ticks, hasZone ? DateTime::Kind::Utc : DateTime::Kind::Unspecified);
 }
 
 }  // namespace Velmor

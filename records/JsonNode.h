@@ -97,9 +97,4 @@ private:
     int depth = 0;
 };
 
-// Parses an ISO 8601 date-time text ("2023-05-01T10:20:30.5Z", "2023-05-01 10:20:30",
-// "2023-05-01T10:20:30+02:00", "2023-05-01"); none when it is not one. A text with a zone
-// gives UTC ticks and sets hasZone.
-std::optional<DateTime> ParseIsoDateTime(std::string_view text, bool& hasZone);
-
 }  // namespace Velmor

@@ -91,7 +91,7 @@ void MyData::SetData(const JsonNode& node) {
         ClanMemberInvitesList.clear();
         for (std::size_t i = 0; i < array.Count(); ++i) {
             auto invite = std::make_shared<ClanMemberInviteData>(array[i]);
-            invite->User.Refer(weak_from_this());
+            invite->User.Refer(*this);
             ClanMemberInvitesList.push_back(std::move(invite));
         }
     }

@@ -39,8 +39,7 @@ Ptr FromJson(const JsonNode& node) {
     return Ptr(new T(node));
 }
 
-// As FromJson, for records that children refer back to: SetData runs once the record is held
-// by its std::shared_ptr, so the back references it hands out resolve.
+// As FromJson, into a std::shared_ptr (records shared between holders).
 template <typename T>
 std::shared_ptr<T> SharedFromJson(const JsonNode& node) {
     auto record = std::make_shared<T>(JsonConstruct{});
@@ -60,8 +59,39 @@ std::vector<Ptr> ListFromJson(const JsonNode& array) {
     return list;
 }
 
+template <typename T>
+class RecordRef;
+
+// A record that the records it holds may refer back to. The links hold however the record itself
+// is kept (a plain object, a std::unique_ptr or a std::shared_ptr: replies fill records of every
+// kind) and read none once it is gone, so a child that outlives its holder never dangles.
+template <typename T>
+class BackReferenced {
+public:
+    BackReferenced(const BackReferenced&) = delete;
+    BackReferenced& operator=(const BackReferenced&) = delete;
+
+protected:
+    BackReferenced() = default;
+    ~BackReferenced() {
+        if (anchor) {
+            *anchor = nullptr;
+        }
+    }
+
+private:
+    friend class RecordRef<T>;
+    std::shared_ptr<T*> Anchor(T& self) const {
+        if (!anchor) {
+            anchor = std::make_shared<T*>(&self);
+        }
+        return anchor;
+    }
+    mutable std::shared_ptr<T*> anchor;
+};
+
 // A child record reached either through ownership or through a back reference to a record
-// that owns (directly or not) the holder; the back reference is weak so no owning cycle forms.
+// that holds (directly or not) the holder; the back reference owns nothing, so no cycle forms.
 template <typename T>
 class RecordRef {
 public:
@@ -70,20 +100,19 @@ public:
         owned = std::move(record);
         reference.reset();
     }
-    void Refer(std::weak_ptr<T> record) {
+    void Refer(T& record) {
         owned.reset();
-        reference = std::move(record);
+        reference = static_cast<const BackReferenced<T>&>(record).Anchor(record);
     }
     void Reset() {
         owned.reset();
         reference.reset();
     }
-    std::shared_ptr<T> Get() const { return owned ? owned : reference.lock(); }
-    bool IsOwned() const { return owned != nullptr; }
+    T* Get() const { return owned ? owned.get() : reference ? *reference : nullptr; }
 
 private:
     std::shared_ptr<T> owned;
-    std::weak_ptr<T> reference;
+    std::shared_ptr<T*> reference;
 };
 
 // The outcome of filling or reading a record from outside data.

@@ -72,7 +72,7 @@ void UserData::SetData(const JsonNode& node) {
     }
     if (const auto n = node["clan_member"]; n.IsPresent()) {
         auto member = std::make_shared<ClanMemberData>(n);
-        member->User.Refer(weak_from_this());
+        member->User.Refer(*this);
         clanMember.Own(std::move(member));
         clanMemberCached = true;
     }
@@ -127,33 +127,41 @@ bool UserData::IsLocalPlayer() const {
     return (Id != -1 && Id == account->Id) || (RemoteId != -1 && RemoteId == account->RemoteId);
 }
 
-void UserData::SetClan(std::shared_ptr<ClanData> value) {
-    if (value != clan.Get()) {
+void UserData::SetClanLink(RecordRef<ClanData> link) {
+    if (link.Get() != clan.Get()) {
         clanMember.Reset();
         clanMemberCached = false;
     }
-    clan.Own(std::move(value));
+    clan = std::move(link);
 }
 
-void UserData::SetClanReference(const std::shared_ptr<ClanData>& value) {
-    if (value != clan.Get()) {
-        clanMember.Reset();
-        clanMemberCached = false;
-    }
-    clan.Refer(value);
+void UserData::SetClan(std::shared_ptr<ClanData> value) {
+    RecordRef<ClanData> link;
+    link.Own(std::move(value));
+    SetClanLink(std::move(link));
+}
+
+void UserData::SetClan(const RecordRef<ClanData>& link) {
+    SetClanLink(link);
+}
+
+void UserData::SetClanReference(ClanData& value) {
+    RecordRef<ClanData> link;
+    link.Refer(value);
+    SetClanLink(std::move(link));
 }
 
 void UserData::CacheClanMember(const std::shared_ptr<ClanMemberData>& member) const {
-    // A membership whose user is this record refers back to it, so it must not be owned here.
-    if (member && member->User.Get().get() == this) {
-        clanMember.Refer(member);
+    // A membership whose user is this record holds it or refers to it, so it must not be owned here.
+    if (member && member->User.Get() == this) {
+        clanMember.Refer(*member);
     } else {
         clanMember.Own(member);
     }
     clanMemberCached = true;
 }
 
-std::shared_ptr<ClanMemberData> UserData::ClanMember() const {
+ClanMemberData* UserData::ClanMember() const {
     if (!clanMemberCached) {
         if (const auto c = clan.Get()) {
             CacheClanMember(c->FindClanMember(RemoteId));

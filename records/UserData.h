@@ -19,9 +19,8 @@ class ClanMemberData;
 
 // A player as any screen or battle sees them. The record owns its mech and part records; its
 // clan and membership are shared with whoever else holds them, or are back references when
-// the clan itself owns this record. Clans and memberships can refer back to a user only when
-// it is held by a std::shared_ptr.
-class UserData : public ServerData, public std::enable_shared_from_this<UserData> {
+// the clan (or the membership) holds this record.
+class UserData : public ServerData, public BackReferenced<UserData> {
 public:
     static constexpr std::int32_t ScorePerRank = 380;
     static constexpr std::int32_t MaxRank = 12;
@@ -71,13 +70,17 @@ public:
     std::int32_t BattleLostCount() const { return BattleCount - BattleWonCount; }
     bool IsBot() const { return BotName.has_value() && !BotName->empty(); }
 
-    std::shared_ptr<ClanData> Clan() const { return clan.Get(); }
-    // Owns the clan; a different clan forgets the cached membership.
+    ClanData* Clan() const { return clan.Get(); }
+    // The clan as this record holds it, for another record to take the same link.
+    const RecordRef<ClanData>& ClanLink() const { return clan; }
+    // Shares the clan; a different clan forgets the cached membership.
     void SetClan(std::shared_ptr<ClanData> value);
-    // Refers back to a clan that owns this record.
-    void SetClanReference(const std::shared_ptr<ClanData>& value);
+    // Takes the same link as another record's (owned or a back reference).
+    void SetClan(const RecordRef<ClanData>& link);
+    // Refers back to a clan that holds this record.
+    void SetClanReference(ClanData& value);
     // The cached membership, looked up in the clan (and cached, found or not) when none is.
-    std::shared_ptr<ClanMemberData> ClanMember() const;
+    ClanMemberData* ClanMember() const;
     void SetClanMember(std::shared_ptr<ClanMemberData> value);
     ClanMemberRole Role() const;
     // The membership as cached now, and putting such a one back (invitations keep it across
@@ -94,6 +97,7 @@ public:
     static std::int32_t RankFromScore(std::int32_t score);
 
 private:
+    void SetClanLink(RecordRef<ClanData> link);
     void CacheClanMember(const std::shared_ptr<ClanMemberData>& member) const;
 
     std::optional<std::string> name;

@@ -18,8 +18,8 @@ std::int32_t GameTime::TruncateToInt(float value) {
     return static_cast<std::int32_t>(value);
 }
 
-std::int32_t GameTime::ExpectedTick() const {
-    return TruncateToInt(static_cast<float>(clock->time() - startTime) / TimePerTickInMilliseconds);
+std::int32_t GameTime::ExpectedTickAt(std::int64_t time) const {
+    return TruncateToInt(static_cast<float>(time - startTime) / TimePerTickInMilliseconds);
 }
 
 std::int32_t GameTime::TimeTick(float seconds) {

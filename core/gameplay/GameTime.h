@@ -23,12 +23,15 @@ public:
     explicit GameTime(std::int64_t startTime = 0)
         : clock(&Networking::Clock::Instance()), startTime(startTime) {}
 
-    float RunningTime() const { return static_cast<float>(clock->time() - startTime) / 1000.0f; }
+    float RunningTime() const { return RunningTimeAt(clock->time()); }
+    // The same at a clock time read once, so that every value of one frame agrees.
+    float RunningTimeAt(std::int64_t time) const { return static_cast<float>(time - startTime) / 1000.0f; }
     std::int64_t RunningTimeMs() const { return clock->time() - startTime; }
     bool AboutToStart() const { return RunningTime() > -3.0f; }
     bool HasStarted() const { return RunningTime() > 0.0f; }
     // The tick the match should have reached by now, truncated toward zero (saturating).
-    std::int32_t ExpectedTick() const;
+    std::int32_t ExpectedTick() const { return ExpectedTickAt(clock->time()); }
+    std::int32_t ExpectedTickAt(std::int64_t time) const;
     std::int32_t TickGap() const { return ExpectedTick() - CurrentTick; }
     float Time() const { return TickTime(CurrentTick); }
 

@@ -2,6 +2,8 @@
 
 #include <LinearMath/btVector3.h>
 
+#include <cmath>
+
 #include "core/math/Vector2.h"
 
 namespace Velmor {
@@ -25,6 +27,10 @@ struct ExtendVector3 {
     static float SignedAngle(const btVector3& from, const btVector3& to, const btVector3& axis);
     // The unit vector, or zero for a vector too short to have a direction.
     static btVector3 Normalized(const btVector3& vector);
+    // Every component a number, none infinite.
+    static bool IsFinite(const btVector3& v) {
+        return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+    }
 };
 
 }  // namespace Velmor

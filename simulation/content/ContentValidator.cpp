@@ -1,8 +1,12 @@
 #include "simulation/content/ContentValidator.h"
 
 #include <climits>
-#include <nlohmann/json.hpp>
+#include <type_traits>
 
+#include "records/ArmData.h"
+#include "records/BattleData.h"
+#include "records/CannonData.h"
+#include "records/MechData.h"
 #include "simulation/content/ContentError.h"
 
 namespace Velmor {
@@ -35,6 +39,10 @@ void CheckClips(const Track& track, const char* name, const std::string& file, P
                                    std::to_string(clip.In) + " after Out " + std::to_string(clip.Out));
         }
     }
+}
+
+std::string NameOf(const AttackData* attack) {
+    return attack != nullptr ? attack->Name.value_or("") : "";
 }
 
 bool ZeroRotation(const btQuaternion& q) {
@@ -74,20 +82,15 @@ void CheckTimeline(const GameDataHolder& holder, PlayerWeapon weapon, PlayerActi
         problems.Add(file, "negative Length " + std::to_string(data.Length));
         return;
     }
-    CheckClips(data.AnimatorTrack, "AnimatorTrack", file, problems);
-    CheckClips(data.LeftHitboxActiveTrack, "LeftHitboxActiveTrack", file, problems);
-    CheckClips(data.RightHitboxActiveTrack, "RightHitboxActiveTrack", file, problems);
-    CheckClips(data.Hitbox1ActiveTrack, "Hitbox1ActiveTrack", file, problems);
-    CheckClips(data.Hitbox2ActiveTrack, "Hitbox2ActiveTrack", file, problems);
-    CheckClips(data.InterruptibleTrack, "InterruptibleTrack", file, problems);
-    CheckClips(data.PlayerTrack, "PlayerTrack", file, problems);
-    CheckVolumeTrack(data.HurtboxTrack, "HurtboxTrack", file, problems);
-    CheckVolumeTrack(data.LeftHandTrack, "LeftHandTrack", file, problems);
-    CheckVolumeTrack(data.RightHandTrack, "RightHandTrack", file, problems);
-    CheckVolumeTrack(data.Hitbox1Track, "Hitbox1Track", file, problems);
-    CheckVolumeTrack(data.Hitbox2Track, "Hitbox2Track", file, problems);
-    CheckClips(data.EventTrack, "EventTrack", file, problems);
-    CheckClips(data.EmissionTrack, "EmissionTrack", file, problems);
+    ActionData::ForEachTrack(data, [&](const char* name, const auto& track, auto, bool volume) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(track)>, TransformTrackData>) {
+            if (volume) {
+                CheckVolumeTrack(track, name, file, problems);
+                return;
+            }
+        }
+        CheckClips(track, name, file, problems);
+    });
     for (const EffectGroupData& group : data.EffectGroups) {
         CheckClips(group.EffectTrackData, "EffectGroups.EffectTrackData", file, problems);
     }
@@ -223,8 +226,8 @@ void CheckColliders(const ColliderListData& colliders, Problems& problems) {
 }
 
 void CheckBobots(const GameDataHolder& holder, Problems& problems) {
-    for (const char* name : {"tavine", "merko", "rudel", "ivra"}) {
-        const std::string file = std::string("Bobots/") + name + ".json";
+    for (const std::string_view name : GameDataHolder::BobotNames) {
+        const std::string file = "Bobots/" + std::string(name) + ".json";
         const BobotWithName* found = nullptr;
         for (const BobotWithName& bobot : holder.Bobots) {
             if (bobot.Name == name) {
@@ -367,8 +370,9 @@ std::vector<std::string> ContentValidator::Check(const GameDataHolder& holder) {
     return out;
 }
 
-void ContentValidator::Validate(const GameDataHolder& holder) {
-    const std::vector<std::string> problems = Check(holder);
+namespace {
+
+void Refuse(const std::vector<std::string>& problems) {
     if (problems.empty()) {
         return;
     }
@@ -377,6 +381,17 @@ void ContentValidator::Validate(const GameDataHolder& holder) {
         message += "\n" + problem;
     }
     throw ContentError(message);
+}
+
+}  // namespace
+
+void ContentValidator::Validate(const GameDataHolder& holder) {
+    Refuse(Check(holder));
+}
+
+void ContentValidator::ValidateBattleReply(const GameDataHolder& holder, const BattleData& battle,
+                                           const std::string& fileName) {
+    Refuse(CheckBattleReply(holder, battle, fileName));
 }
 
 std::vector<std::string> ContentValidator::CheckFighterAttacks(
@@ -397,60 +412,41 @@ std::vector<std::string> ContentValidator::CheckFighterAttacks(
 }
 
 std::vector<std::string> ContentValidator::CheckBattleReply(const GameDataHolder& holder,
-                                                            std::string_view text,
+                                                            const BattleData& battle,
                                                             const std::string& fileName) {
-    using nlohmann::json;
     std::vector<std::string> out;
     Problems problems(out);
-    const json root = json::parse(text.begin(), text.end(), nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
-        problems.Add(fileName, "not a JSON object");
-        return out;
-    }
-    const json& battle = root.contains("result") && root["result"].is_object() ? root["result"] : root;
-    auto text_at = [](const json& node, const char* key) -> std::string {
-        return node.is_object() && node.contains(key) && node[key].is_string() ? node[key].get<std::string>()
-                                                                               : "";
-    };
-    for (const char* side : {"attacker", "defender"}) {
+    const std::pair<const char*, const UserData*> sides[] = {{"attacker", battle.UserData1.get()},
+                                                             {"defender", battle.UserData2.get()}};
+    for (const auto& [side, user] : sides) {
         const std::string where = fileName + " " + side;
-        if (!battle.contains(side) || !battle[side].is_object()) {
+        if (user == nullptr) {
             problems.Add(where, "missing");
             continue;
         }
-        const json& user = battle[side];
-        const json& arm = user.contains("equipped_arm") ? user["equipped_arm"] : json();
-        const json& cannon = user.contains("equipped_cannon") ? user["equipped_cannon"] : json();
-        const std::string kind = text_at(arm, "kind");
-        const auto weapon =
-            kind.empty() ? std::optional<PlayerWeapon>(PlayerWeapon::Fist) : ParseEnum<PlayerWeapon>(kind);
-        if (!weapon) {
-            problems.Add(where, "arm kind \"" + kind + "\" is no weapon");
-            continue;
+        if (user->MechData == nullptr) {
+            problems.Add(where, "has no mech");
         }
+        // A fighter without an arm fights with its fists and no attack sets.
+        static const ArmData bareArm;
+        const ArmData& arm = user->EquippedArmData != nullptr ? *user->EquippedArmData : bareArm;
         std::vector<std::string> chain;
         bool down = false;
         bool up = false;
-        if (arm.is_object() && arm.contains("attack_sets") && arm["attack_sets"].is_array()) {
-            for (const json& set : arm["attack_sets"]) {
-                const std::string setName = text_at(set, "name");
-                down = down || setName == "Down";
-                up = up || setName == "Up";
-                if (set.is_object() && set.contains("attacks") && set["attacks"].is_array()) {
-                    for (const json& attack : set["attacks"]) {
-                        chain.push_back(text_at(attack, "name"));
-                    }
-                }
+        for (const auto& set : arm.AttackSetsData) {
+            down = down || set->Name == "Down";
+            up = up || set->Name == "Up";
+            for (const auto& attack : set->AttacksData) {
+                chain.push_back(attack->Name.value_or(""));
             }
         }
         if (!down || !up) {
             problems.Add(where, "arm needs the attack sets \"Down\" and \"Up\"");
         }
-        const json& armAttack = arm.is_object() && arm.contains("attack") ? arm["attack"] : json();
-        const json& cannonAttack =
-            cannon.is_object() && cannon.contains("attack") ? cannon["attack"] : json();
-        for (std::string& problem : CheckFighterAttacks(holder, *weapon, text_at(armAttack, "name"), chain,
-                                                        text_at(cannonAttack, "name"), where)) {
+        const CannonData* cannon = user->EquippedCannonData.get();
+        const AttackData* cannonAttack = cannon != nullptr ? cannon->AttackData.get() : nullptr;
+        for (std::string& problem : CheckFighterAttacks(holder, arm.Weapon, NameOf(arm.AttackData.get()),
+                                                        chain, NameOf(cannonAttack), where)) {
             out.push_back(std::move(problem));
         }
     }

@@ -10,6 +10,8 @@
 
 namespace Velmor {
 
+class BattleData;
+
 // Rejects content that would fail in a battle (a "No clip" mid-fight, a missing collider, a
 // grab that cannot decide, a rocket pool that runs dry). Every problem names its file.
 class ContentValidator {
@@ -31,9 +33,13 @@ public:
                                                         const std::vector<std::string>& chainAttackNames,
                                                         std::string_view cannonAttackName,
                                                         std::string_view where);
-    // The same for both fighters of a back-end battle reply text.
-    static std::vector<std::string> CheckBattleReply(const GameDataHolder& holder, std::string_view text,
+    // The same for both fighters of a battle as a back-end reply fills it; each fighter also
+    // needs a mech and the arm its light and heavy chains ("Down" and "Up").
+    static std::vector<std::string> CheckBattleReply(const GameDataHolder& holder, const BattleData& battle,
                                                      const std::string& fileName);
+    // Throws ContentError listing every problem of the battle.
+    static void ValidateBattleReply(const GameDataHolder& holder, const BattleData& battle,
+                                    const std::string& fileName);
 
     // The file a timeline comes from: "Actions/" [weapon "/"] action ".json".
     static std::string ActionFileName(PlayerAction action);

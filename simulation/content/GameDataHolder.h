@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,9 @@ public:
     std::vector<ActionDataWithId> PlayerActionData;
     std::vector<ActionDataWithWeaponId> WeaponPlayerActionData;
     std::vector<BobotWithName> Bobots;
+
+    // The bot profiles every content set has, in the order they are loaded.
+    static constexpr std::array<std::string_view, 4> BobotNames{"tavine", "merko", "rudel", "ivra"};
 
     // Throws ContentError "Missing action data <action>" when there is no such timeline. The
     // writable forms are for building content, never for a running battle.

@@ -94,6 +94,10 @@ FighterBody::FighterBody(const ColliderListData& colliders, CollisionSpace& atta
     SetupSphere(PlayerCollider, body, moveSpace, PlayerCollisonGroup(), "Player");
     SetupSphere(BodyHurtCollider, body, attackSpace, PlayerCollisonGroup(), "Player");
     SetupSphere(HurtboxCollider, hurt, attackSpace, HurtboxCollisionGroup(), "Hurtbox");
+    // Only hit volumes and projectiles look at what the hurt volumes touch.
+    for (TransformTree* volume : HurtboxColliders()) {
+        volume->Collider()->SetPassive(true);
+    }
 
     SetupHitVolume(LeftWeaponCollider, weapon.Width, weapon.Height, weapon.Length, weapon.Position,
                    attackSpace, "LeftWeapon", *this);

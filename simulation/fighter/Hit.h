@@ -35,6 +35,8 @@ struct Hit {
         Valid = false;
         Tick = 0;
     }
+
+    bool operator==(const Hit&) const = default;
 };
 
 }  // namespace Velmor

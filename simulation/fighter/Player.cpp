@@ -27,6 +27,7 @@
 #include "simulation/states/KnockDownDeadState.h"
 #include "simulation/states/KnockDownState.h"
 #include "simulation/states/LoseState.h"
+#include "simulation/states/StateClass.h"
 #include "simulation/states/VictoryState.h"
 #include "simulation/states/WakeUpState.h"
 #include "simulation/states/WalkState.h"
@@ -38,17 +39,6 @@ namespace {
 
 constexpr std::size_t MaxTriggers = 5;
 constexpr std::size_t MaxModifiers = 1;
-constexpr float QuarterTurn = 0.7853982f;  // 45 degrees
-constexpr float KnockDownDeadFactor = 0.2f;
-
-template <typename T>
-bool Is(const State* state) {
-    return dynamic_cast<const T*>(state) != nullptr;
-}
-
-bool IsFinite(const btVector3& v) {
-    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
-}
 
 bool Contains(const std::vector<PlayerAction>& chain, PlayerAction action) {
     return std::find(chain.begin(), chain.end(), action) != chain.end();
@@ -127,10 +117,23 @@ Player::Player(Velmor::Game& game, std::shared_ptr<const Velmor::UserData> data)
     for (std::int32_t h = 0; h <= static_cast<std::int32_t>(Hitbox::Size); ++h) {
         hitters.emplace_back(*this, static_cast<Velmor::Hitbox>(h));
     }
+    for (State* state : std::initializer_list<State*>{
+             idleState.get(), wakeUpState.get(), knockDownState.get(), blockStunState.get(),
+             hitStunState.get(), walkState.get(), dashState.get(), attackState.get(), loseState.get(),
+             victoryState.get(), blockStartState.get(), blockState.get(), grabStartState.get(),
+             grabState.get(), grabReceiveState.get(), grabWhiffState.get(), grabTechState.get(),
+             knockDownDeadState.get()}) {
+        statesByName[static_cast<std::size_t>(state->Name)] = state;
+    }
     StartState(*idleState);
 }
 
 Player::~Player() = default;
+
+State* Player::StateNamed(PlayerStateName name) const {
+    const auto index = static_cast<std::size_t>(name);
+    return index < statesByName.size() ? statesByName[index] : nullptr;
+}
 
 const Velmor::GameDataHolder& Player::GameDataHolder() const {
     return Game->GameDataHolder();
@@ -315,179 +318,6 @@ void Player::SetHealth(Velmor::Player& player, float health) {
     player.Health = health;
 }
 
-// ---- state selection -------------------------------------------------------------------
-
-void Player::ManageState() {
-    try {
-        SelectState();
-    } catch (...) {
-        if (!Is<HitStunState>(CurrentState) && !Is<KnockDownState>(CurrentState)) {
-            CurrentCombo = 0;
-        }
-        throw;
-    }
-    if (!Is<HitStunState>(CurrentState) && !Is<KnockDownState>(CurrentState)) {
-        CurrentCombo = 0;
-    }
-}
-
-void Player::SelectState() {
-    if (Input.Present) {
-        Holding = Input.Hold;
-        // A stick that is not a number counts as centred, so no NaN reaches a position.
-        const bool finite = std::isfinite(Input.Axis2D.x) && std::isfinite(Input.Axis2D.y);
-        InputAxis2D = finite ? Input.Axis2D : Vector2::Zero();
-    }
-    if (CurrentState == nullptr) {
-        StartState(*idleState);
-        return;
-    }
-    if (Is<LoseState>(CurrentState) || Is<VictoryState>(CurrentState)) {
-        return;
-    }
-    Velmor::Player& rival = *Rival;
-    if (Game->Ended() && Health > 0.0f && rival.Health > 0.0f) {
-        if (Health > rival.Health) {
-            rival.Health = 0.0f;
-        } else {
-            Health = 0.0f;
-        }
-    }
-    if (Health <= 0.0f) {
-        if (IsDeadInterruptible()) {
-            knockDownDeadState->PreInitialize(KnockDownDeadFactor);
-            StartState(*knockDownDeadState);
-        } else if (Is<VictoryState>(rival.CurrentState) && CurrentState->Finished &&
-                   !Is<GrabReceiveState>(CurrentState)) {
-            StartState(*loseState);
-        } else if (Is<GrabReceiveState>(CurrentState) && CurrentState->Finished) {
-            knockDownDeadState->PreInitialize(rival.AttackDataFor(lastHitTaken.PlayerAction).KnockBack);
-            StartState(*knockDownDeadState);
-        }
-        return;
-    }
-
-    if (CurrentState->Finished) {
-        if (Is<GrabStartState>(CurrentState)) {
-            if (grabStartState->Succeeded) {
-                StartState(*grabState);
-            } else if (InGrabZone() && GrabTeched()) {
-                StartState(*grabTechState);
-            } else {
-                StartState(*grabWhiffState);
-            }
-            return;
-        }
-        if (Is<GrabReceiveState>(CurrentState)) {
-            knockDownState->PreInitialize(rival.AttackDataFor(lastHitTaken.PlayerAction).KnockBack);
-            StartState(*knockDownState);
-        } else if (Is<KnockDownState>(CurrentState)) {
-            StartState(*wakeUpState);
-        } else if (Is<BlockStartState>(CurrentState)) {
-            StartState(*blockState);
-        }
-    }
-
-    if (rival.CanGrab() && CanReceiveGrab()) {
-        StartState(*grabReceiveState);
-        return;
-    }
-
-    if (lastHitTaken.Valid && !lastHitTaken.Checked) {
-        lastHitTaken.Checked = true;
-        if (CanTakeDamage) {
-            Health -= lastHitTaken.Damage;
-        }
-        if (lastHitTaken.PlayerAction != PlayerAction::Grab) {
-            const AttackData& attack = rival.AttackDataFor(lastHitTaken.PlayerAction);
-            if (lastHitTaken.Blocked) {
-                blockStunState->PreInitialize(attack.BlockStun, attack.PushBack, lastHitTaken.PlayerAction);
-                StartState(*blockStunState);
-            } else {
-                CurrentCombo += 1;
-                if (Health > 0.0f && attack.KnockBack != 0.0f) {
-                    knockDownState->PreInitialize(attack.KnockBack);
-                    StartState(*knockDownState);
-                } else if (Health <= 0.0f) {
-                    knockDownDeadState->PreInitialize(KnockDownDeadFactor);
-                    StartState(*knockDownDeadState);
-                } else {
-                    hitStunState->PreInitialize(attack.HitStun, attack.PushBack, lastHitTaken.PlayerAction);
-                    StartState(*hitStunState);
-                }
-            }
-        }
-        const std::int32_t freeze = Health <= 0.0f ? EndFreezeFrameDuration : FrameFreezeDuration;
-        FreezeFrameLeft = freeze;
-        rival.FreezeFrameLeft = freeze;
-        return;
-    }
-
-    if (Health <= 0.0f || rival.Health <= 0.0f) {
-        if (rival.Health <= 0.0f && !rival.IsDeadInterruptible() && rival.CurrentState != nullptr &&
-            rival.CurrentState->Finished && !Is<GrabReceiveState>(rival.CurrentState)) {
-            StartState(*victoryState);
-        } else if (Is<WalkState>(CurrentState) || CurrentState->Finished) {
-            StartState(*idleState);
-        }
-        return;
-    }
-
-    for (auto it = triggers.begin(); it != triggers.end(); ++it) {
-        const Trigger trigger = *it;
-        if (trigger.IsAttack() && CanAttack(trigger.TriggerType)) {
-            const PlayerAction next = GetNextAttack(trigger);
-            if (next == PlayerAction::None) {
-                continue;
-            }
-            triggers.erase(it);
-            attackState->PreInitialize(next);
-            StartState(*attackState);
-            return;
-        }
-        if (trigger.TriggerType == TriggerType::Dash && CanDash()) {
-            triggers.erase(it);
-            dashState->PreInitialize(trigger.MoveAction);
-            StartState(*dashState);
-            return;
-        }
-        if (trigger.TriggerType == TriggerType::Grab && CanStartGrab()) {
-            triggers.erase(it);
-            StartState(*grabStartState);
-            return;
-        }
-    }
-
-    if (InputAxis2D != Vector2::Zero()) {
-        if (IsIdleOrEnded() || IsBlock()) {
-            StartState(*walkState);
-        }
-    } else if (Holding) {
-        if (IsIdleOrEnded()) {
-            if (Is<BlockStunState>(CurrentState)) {
-                StartState(*blockState);
-            } else {
-                StartState(*blockStartState);
-            }
-        }
-    } else if (Is<WalkState>(CurrentState) || IsBlock() || CurrentState->Finished) {
-        StartState(*idleState);
-    }
-}
-
-void Player::StartState(State& state) {
-    if (OnStateChange.HasListeners()) {
-        OnStateChange.Raise(CurrentState, &state);
-    }
-    if (CurrentState != nullptr) {
-        CurrentState->Exit();
-        CurrentState = nullptr;
-    }
-    CurrentState = &state;
-    state.Initialize(*this);
-    state.Enter();
-}
-
 // ---- attack chains ---------------------------------------------------------------------
 
 const std::vector<PlayerAction>& Player::GetAttackChain(bool isHeavy, bool isRanged) const {
@@ -504,7 +334,7 @@ PlayerAction Player::GetNextAttack(const Trigger& trigger) const {
     if (chain.empty()) {
         return PlayerAction::None;
     }
-    if (const auto* attack = dynamic_cast<const AttackState*>(CurrentState)) {
+    if (const auto* attack = As<AttackState>(CurrentState)) {
         const PlayerAction running = attack->PlayerAction;
         const std::vector<PlayerAction>& runningChain =
             GetAttackChain(IsHeavyAttack(running), IsRangedAttack(running));
@@ -563,12 +393,12 @@ void Player::RotatePlayerTowardsPosition(float speed, const btVector3& lookPosit
 btVector3 Player::PredictMovePosition(float distance, const btVector3& center, const btVector3& direction,
                                       const btVector3& position, const btQuaternion& rotation) {
     const btVector3 zero(0.0f, 0.0f, 0.0f);
-    if (!std::isfinite(distance) || !IsFinite(direction)) {
+    if (!std::isfinite(distance) || !ExtendVector3::IsFinite(direction)) {
         return zero;
     }
     if (direction.z() != 0.0f) {
         const btVector3 step = distance * quatRotate(rotation, direction);
-        return IsFinite(step) ? step : zero;
+        return ExtendVector3::IsFinite(step) ? step : zero;
     }
     if (direction.x() == 0.0f) {
         return zero;
@@ -582,11 +412,11 @@ btVector3 Player::PredictMovePosition(float distance, const btVector3& center, c
     const float angle = -ExtendMath::Sign(direction.x()) * distance / radius;
     const btQuaternion q(ExtendVector3::Up(), angle);
     const btVector3 result = center + quatRotate(q, offset) - position;
-    return IsFinite(result) ? result : zero;
+    return ExtendVector3::IsFinite(result) ? result : zero;
 }
 
 PlayerAction Player::GetPlayerAction() const {
-    const auto* attack = dynamic_cast<const AttackState*>(CurrentState);
+    const auto* attack = As<AttackState>(CurrentState);
     if (attack == nullptr) {
         throw std::logic_error("Should not be calling this if current state is not attack");
     }
@@ -627,12 +457,12 @@ bool Player::canGetHitWith(const IHitter& hitter) const {
 }
 
 bool Player::CanCombo() const {
-    const auto* attack = dynamic_cast<const AttackState*>(CurrentState);
+    const auto* attack = As<AttackState>(CurrentState);
     return attack != nullptr && attack->CanCombo();
 }
 
 bool Player::CanComboBy(TriggerType trigger) const {
-    const auto* attack = dynamic_cast<const AttackState*>(CurrentState);
+    const auto* attack = As<AttackState>(CurrentState);
     return attack != nullptr && attack->CanCancelBy(trigger);
 }
 
@@ -692,150 +522,24 @@ bool Player::GrabSucceeded() const {
 }
 
 bool Player::IsDeadInterruptible() const {
-    // An exact class match, so these are compared by the object, not by type tests.
-    const State* s = CurrentState;
-    return !(s == knockDownDeadState.get() || s == knockDownState.get() || s == grabReceiveState.get() ||
-             s == loseState.get() || s == victoryState.get());
+    // By name, not by class tests: a knock-down-dead state is a knock-down state too.
+    if (CurrentState == nullptr) {
+        return true;
+    }
+    switch (CurrentState->Name) {
+        case PlayerStateName::KnockDownDead:
+        case PlayerStateName::KnockDown:
+        case PlayerStateName::GrabReceive:
+        case PlayerStateName::Lose:
+        case PlayerStateName::Victory:
+            return false;
+        default:
+            return true;
+    }
 }
 
 bool Player::GameEnded() const {
     return Health <= 0.0f || (Rival != nullptr && Rival->Health <= 0.0f);
-}
-
-// ---- hits ------------------------------------------------------------------------------
-
-float Player::DamageAfterDefense(float damage, float defense) {
-    const float sum = damage + defense;
-    if (!(sum > 0.0f)) {
-        return 0.0f;
-    }
-    const float result = damage * damage / sum;
-    return std::isfinite(result) && result > 0.0f ? result : 0.0f;
-}
-
-bool Player::OnHit(const IHitter& hitter, const btVector3& point, const btVector3&) {
-    if (Rival == nullptr || Health <= 0.0f || Rival->Health <= 0.0f || !hitter.IsHitActive()) {
-        return false;
-    }
-    if (Rival->CurrentState != nullptr && !Rival->CurrentState->CanGetHitWith(hitter)) {
-        return false;
-    }
-    const PlayerAction action = hitter.GetPlayerAction();
-    const auto entry = attackDataByPlayerAction.find(action);
-    if (entry == attackDataByPlayerAction.end()) {
-        // No attack record: the content did not give this action an attack, so it cannot hit.
-        return false;
-    }
-    const AttackData& data = entry->second;
-    btVector3 direction = ExtendVector3::Normalized(Position - Rival->Position);
-    if (data.Direction == AttackDirection::Left) {
-        direction = quatRotate(btQuaternion(ExtendVector3::Up(), QuarterTurn), direction);
-    } else if (data.Direction == AttackDirection::Right) {
-        direction = quatRotate(btQuaternion(ExtendVector3::Up(), -QuarterTurn), direction);
-    }
-    Velmor::Hit hit;
-    hit.Valid = true;
-    hit.Sender = this;
-    hit.Other = Rival;
-    hit.Tick = Time.CurrentTick;
-    hit.PlayerAction = action;
-    hit.Position = point;
-    hit.Direction = direction;
-    hit.Damage = data.Damage;
-    return Hit(hit);
-}
-
-bool Player::Hit(Velmor::Hit hit) {
-    if (Rival == nullptr || !Rival->TakeHit(hit)) {
-        return false;
-    }
-    lastHit = hit;
-    return true;
-}
-
-bool Player::TakeHit(Velmor::Hit& hit) {
-    if (Health <= 0.0f) {
-        return false;
-    }
-    hit.Invincible = IsInvincible();
-    if (hit.Invincible) {
-        InvincibleHit(hit.Tick);
-        return true;
-    }
-    hit.Damage = DamageAfterDefense(hit.Damage, defense);
-    hit.Blocked = false;
-    if (IsShielding()) {
-        hit.Blocked = true;
-        hit.Damage *= 0.1f;
-    }
-    lastHitTaken = hit;
-    return true;
-}
-
-void Player::InvincibleHit(std::int32_t tick) {
-    FreezeFrameLeft = FrameFreezeDuration;
-    if (Rival != nullptr) {
-        Rival->FreezeFrameLeft = FrameFreezeDuration;
-    }
-    lastInvincibleHitTick = tick;
-}
-
-bool Player::CheckHit() {
-    if (lastHitTaken.Valid && !lastHitTaken.Checked) {
-        lastHitTaken.Checked = true;
-        return true;
-    }
-    return false;
-}
-
-bool Player::IsHitboxActive(Velmor::Hitbox hitbox) const {
-    const auto index = static_cast<std::size_t>(hitbox);
-    return index < ActiveHitboxes.size() && ActiveHitboxes[index];
-}
-
-const AttackData* Player::FindAttackData(PlayerAction action) const {
-    const auto entry = attackDataByPlayerAction.find(action);
-    return entry == attackDataByPlayerAction.end() ? nullptr : &entry->second;
-}
-
-const AttackData& Player::AttackDataFor(PlayerAction action) const {
-    const auto entry = attackDataByPlayerAction.find(action);
-    if (entry == attackDataByPlayerAction.end()) {
-        throw std::out_of_range("No attack data for " + std::string(EnumName(action)));
-    }
-    return entry->second;
-}
-
-void Player::SetupAttackData() {
-    hitStunState->Prepare(*this);
-    attackDataByPlayerAction.clear();
-    const Velmor::GameDataHolder& content = GameDataHolder();
-    const ArmData& arm = *userData->EquippedArmData;
-    if (arm.AttackData) {
-        const PlayerAction action = arm.AttackData->PlayerAction();
-        AddAttackData(action, content.GetActionData(action), arm);
-    }
-    for (const auto& set : arm.AttackSetsData) {
-        for (const auto& attack : set->AttacksData) {
-            const PlayerAction action = attack->PlayerAction();
-            AddAttackData(action, content.GetActionData(Weapon, action), arm);
-        }
-    }
-    if (const CannonData* cannon = userData->EquippedCannonData.get(); cannon && cannon->AttackData) {
-        const PlayerAction action = cannon->AttackData->PlayerAction();
-        AddAttackData(action, content.GetActionData(action), *cannon);
-    }
-}
-
-void Player::AddAttackData(PlayerAction action, const ActionData& actionData, const OffensiveItemData& item) {
-    AttackData data = actionData.AttackData;
-    data.Damage *= item.DamageMultiplier;
-    data.CriticalChance = item.CriticalChance;
-    data.CriticalMultiplier = item.CriticalMultiplier;
-    data.BleedChance = item.BleedChance;
-    data.BleedMultiplierPerSecond = item.BleedMultiplierPerSecond;
-    data.BleedDuration = item.BleedDuration;
-    attackDataByPlayerAction.insert_or_assign(action, data);
 }
 
 }  // namespace Velmor

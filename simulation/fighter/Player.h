@@ -9,11 +9,13 @@
 #include <memory>
 #include <vector>
 
+#include "core/EnumNames.h"
 #include "core/RingBuffer.h"
 #include "core/gameplay/GameInput.h"
 #include "core/gameplay/GameTime.h"
 #include "core/gameplay/Hitbox.h"
 #include "core/gameplay/PlayerAction.h"
+#include "core/gameplay/PlayerStateName.h"
 #include "core/gameplay/PlayerWeapon.h"
 #include "core/gameplay/TriggerType.h"
 #include "records/AttackData.h"
@@ -23,9 +25,11 @@
 #include "simulation/fighter/IHitter.h"
 #include "simulation/fighter/InputHolder.h"
 #include "simulation/fighter/Trigger.h"
+#include "simulation/fighter/VisualHistory.h"
 #include "simulation/fighter/VisualState.h"
 #include "simulation/modifiers/ModifierSnapshot.h"
 #include "simulation/physics/CollisionPair.h"
+#include "simulation/snapshots/PlayerMemory.h"
 #include "simulation/snapshots/PlayerSnapshot.h"
 #include "simulation/world/RandomTickValues.h"
 
@@ -90,6 +94,10 @@ public:
     static constexpr float DashAnimationSpeed = 1.0f;
     static constexpr std::int32_t FrameFreezeDuration = 14;
     static constexpr std::int32_t EndFreezeFrameDuration = 28;
+    // What of a hit's damage a guard lets through.
+    static constexpr float BlockedDamageFactor = 0.1f;
+    // The knock-back of a fighter knocked down dead by anything but the end of a grab.
+    static constexpr float KnockDownDeadFactor = 0.2f;
     // Events older than this many ticks are no longer raised again.
     static constexpr std::int32_t EventRepeatTicks = 59;
 
@@ -161,22 +169,35 @@ public:
     void Tick(const Gameplay::GameTime& time, const GameInput& input, const RandomTickValues& random);
     void StartState(State& state);
 
-    // Snapshots and the visual history.
+    // The visual history, which is not rolled back, and the snapshots, which are.
     using VisualState = Velmor::VisualState;
     using VisualStateTransform = Velmor::VisualStateTransform;
-    static constexpr std::size_t StateHistoryCapacity = 20;
-    // The newest recorded ticks, newest first. The records belong to the fighter's pool.
-    RingBuffer<VisualState*> StateHistory{StateHistoryCapacity};
+    static constexpr std::size_t StateHistoryCapacity = VisualHistory::Capacity;
+    // The newest recorded ticks, newest first.
+    VisualHistory StateHistory;
     // The whole simulated fighter; the lists are new, so the snapshot stays as it is.
     PlayerSnapshot Snapshot() const;
-    // Puts the fighter back as the snapshot says; no state Exit or Enter runs. Throws
-    // std::invalid_argument for a state or modifier name it has no object for (a snapshot
-    // checked by GameStateValidator never has one).
+    // What the next ticks read beyond the snapshot, for the world's own rollback.
+    PlayerMemory Memory() const;
+    // Puts the fighter back as the snapshot says; no state Exit or Enter runs. What the record
+    // does not hold keeps its value until RebuildUnsent or RestoreMemory sets it, which the
+    // world does for both fighters right after. Throws std::invalid_argument for a state or
+    // modifier name it has no object for (a snapshot checked by GameStateValidator never has one).
     void SyncSnapshot(const PlayerSnapshot& snapshot, const Gameplay::GameTime& time);
+    // After a restore from a record alone (bytes from a peer or a replay): every value the
+    // record does not hold is set from what it does hold, so the fighter continues the same way
+    // whatever it held before. Runs once both fighters are restored: a fighter knocked down
+    // dead is thrown away from its rival's restored position.
+    void RebuildUnsent();
+    // After a restore of the world's own save: the values exactly as they were.
+    void RestoreMemory(const PlayerMemory& memory);
     State& SyncStateSnapshot(const StateSnapshot& snapshot);
+    // The state object of a name; null for a name no fighter plays (OutOfStamina) or that is no
+    // state at all.
+    State* StateNamed(PlayerStateName name) const;
     void readTriggers(const std::vector<TriggerSnapshot>& snapshots);
     // Records this tick's visual state; called by the world at the end of every tick.
-    void ManageStateTick();
+    void ManageStateTick() { StateHistory.Record(*this); }
     // A restored snapshot carried health at or below 0; never cleared.
     bool ConfirmedDead() const { return confirmedDead; }
 
@@ -269,6 +290,8 @@ public:
     void ResetHitboxes() { ActiveHitboxes.fill(false); }
     // The attack state's per-tick placement of the hit volumes from its timeline sample.
     void ApplyAttackSample(const Velmor::StateAtTick& sample);
+    // Its node placement alone.
+    void PlaceAttackNodes(const Velmor::StateAtTick& sample);
     // Every hand, hurtbox and hitbox node back to the default transform.
     void ResetAttackTransforms();
     const WeaponHitter& Hitter(Velmor::Hitbox hitbox) const {
@@ -279,7 +302,8 @@ public:
     // The attack table entry, or null.
     const AttackData* FindAttackData(PlayerAction action) const;
     const btVector3& TotalCorrection() const { return totalCorrection; }
-    FighterBody* Body() const { return body.get(); }
+    FighterBody* Body() { return body.get(); }
+    const FighterBody* Body() const { return body.get(); }
 
     const Velmor::GameDataHolder& GameDataHolder() const;
     const Velmor::UserData& GetUserData() const { return *userData; }
@@ -299,11 +323,10 @@ private:
     void ManagerModifiers();
     void ManageEmissions(const Gameplay::GameTime& time);
     bool IsStateFinishedOrMissing() const;
+    // The knock-back of the throw that ends being grabbed.
+    float GrabEndKnockBack() const;
     void SetHealth(Velmor::Player& player, float health);
     void OnHitVolumeTouch(Velmor::Hitbox hitbox, const Physics::CollisionPair& pair);
-    VisualState* getFromPool();
-    void returnToPool(VisualState* record);
-    static VisualStateTransform toVisualState(const TransformTree& node);
     // The nodes whose local transforms a running attack sets.
     std::array<TransformTree*, 7> AttackNodes() const;
 
@@ -317,15 +340,13 @@ private:
     std::vector<Modifier*> toRemoveModifier;
     std::vector<WeaponHitter> hitters;
     std::map<PlayerAction, AttackData> attackDataByPlayerAction;
+    // The state objects by their names, filled once with the objects.
+    std::array<State*, EnumCount<PlayerStateName>()> statesByName{};
     InputHolder inputHolder;
     RandomTickValues random;
     std::unique_ptr<FighterBody> body;
     float bodyRadius = 0.0f;
     btVector3 totalCorrection{0.0f, 0.0f, 0.0f};
-    // Every visual-state record the fighter made; the pool holds the spare ones.
-    std::vector<std::unique_ptr<VisualState>> visualStates;
-    std::vector<VisualState*> visualStatePool;
-    std::int64_t lastSyncedSnapshotTime = -1;
     bool confirmedDead = false;
 };
 

@@ -17,6 +17,8 @@ struct PlayerEventData {
     btVector3 Direction{0.0f, 0.0f, 0.0f};
     bool HitBlocked = false;
     float HitDamage = 0.0f;
+
+    bool operator==(const PlayerEventData&) const = default;
 };
 
 }  // namespace Velmor

@@ -1,22 +1,19 @@
-// The fighter's collision side: set-up, collider placement, push-out and the hit handler.
+// The fighter's collision side: set-up, collider placement, push-out and the touch handler of its
+// hit volumes (which hands a touch to the hits).
 #include <cmath>
 
+#include "core/math/ExtendVector.h"
 #include "simulation/content/GameDataHolder.h"
 #include "simulation/fighter/Player.h"
 #include "simulation/projectiles/EmissionsManager.h"
 #include "simulation/states/AttackState.h"
+#include "simulation/states/StateClass.h"
 #include "simulation/states/StuntStateBase.h"
 #include "simulation/timeline/ActionData.h"
 #include "simulation/world/Arena.h"
 #include "simulation/world/Game.h"
 
 namespace Velmor {
-
-namespace {
-bool IsFinite(const btVector3& v) {
-    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
-}
-}  // namespace
 
 void Player::SetupPhysics(Physics::CollisionSpace& attackSpace, Physics::CollisionSpace& moveSpace) {
     body = std::make_unique<FighterBody>(GameDataHolder().Colliders, attackSpace, moveSpace);
@@ -52,7 +49,7 @@ void Player::OnHitVolumeTouch(Velmor::Hitbox hitbox, const Physics::CollisionPai
     if (OnHit(hitter, pair.Contacts().front().Position, pair.Contacts().front().Normal)) {
         AlreadyHit = true;
         if (!Rival->IsInvincible()) {
-            if (auto* attack = dynamic_cast<AttackState*>(CurrentState)) {
+            if (auto* attack = As<AttackState>(CurrentState)) {
                 attack->RotatePlayerTowardsLock = true;
             }
         }
@@ -70,17 +67,16 @@ void Player::UpdateColliders() {
     for (TransformTree* hurt : body->HurtboxColliders()) {
         hurt->UpdateCollider();
     }
-    body->Hitbox1Collider.SetActive(IsHitboxActive(Hitbox::Hitbox1));
-    body->Hitbox2Collider.SetActive(IsHitboxActive(Hitbox::Hitbox2));
-    body->Hitbox1Collider.UpdateCollider();
-    body->Hitbox2Collider.UpdateCollider();
-    body->LeftWeaponCollider.SetActive(IsHitboxActive(Hitbox::Left));
-    body->RightWeaponCollider.SetActive(IsHitboxActive(Hitbox::Right));
-    if (body->LeftWeaponCollider.Active()) {
-        body->LeftWeaponCollider.UpdateCollider();
-    }
-    if (body->RightWeaponCollider.Active()) {
-        body->RightWeaponCollider.UpdateCollider();
+    // Once the attack has connected its volumes can hit nothing more (the touch handler ignores
+    // them), so they leave the space rather than have their contacts searched every tick. A
+    // volume out of the space is not placed either: it is placed again when it comes back.
+    const auto volumes = body->HitVolumes();
+    for (std::size_t h = 0; h < volumes.size(); ++h) {
+        TransformTree& volume = *volumes[h];
+        volume.SetActive(IsHitboxActive(static_cast<Velmor::Hitbox>(h)) && !AlreadyHit);
+        if (volume.Active()) {
+            volume.UpdateCollider();
+        }
     }
     EmissionsManager->UpdateColliders();
 }
@@ -97,7 +93,8 @@ void Player::ResolvePhysics() {
             continue;
         }
         for (const Physics::Contact& contact : pair.Contacts()) {
-            if (!(contact.Depth > 0.0f) || !IsFinite(contact.Normal) || !IsFinite(contact.Position)) {
+            if (!(contact.Depth > 0.0f) || !ExtendVector3::IsFinite(contact.Normal) ||
+                !ExtendVector3::IsFinite(contact.Position)) {
                 continue;
             }
             if (wall) {
@@ -113,7 +110,7 @@ void Player::ResolvePhysics() {
     }
     correction.setY(0.0f);
     Position += correction;
-    if (dynamic_cast<const StuntStateBase*>(CurrentState) != nullptr && !correction.isZero()) {
+    if (Is<StuntStateBase>(CurrentState) && !correction.isZero()) {
         // A stunned fighter pushed out of a wall carries its rival back by the same amount.
         Rival->Position += correction;
     }
@@ -124,6 +121,10 @@ void Player::ResolvePhysics() {
 void Player::ApplyAttackSample(const Velmor::StateAtTick& sample) {
     ActiveHitboxes = {sample.LeftHitboxActive, sample.RightHitboxActive, sample.Hitbox1Active,
                       sample.Hitbox2Active};
+    PlaceAttackNodes(sample);
+}
+
+void Player::PlaceAttackNodes(const Velmor::StateAtTick& sample) {
     if (!body) {
         return;
     }

@@ -16,6 +16,13 @@ struct BleedingSnapshot {
     float EnergyPerSecond = 0.0f;
     std::int32_t Duration = 0;
 
+    static constexpr const char* Label = "Bleeding";
+    template <class Self, class Fields>
+    static void VisitFields(Self& self, Fields& fields) {
+        fields.Float("EnergyPerSecond", self.EnergyPerSecond);
+        fields.Int("Duration", self.Duration);
+    }
+
     // A form of its own (EnergyPerSecond, Duration) that no fighter snapshot writes.
     void Serialize(Serialization::Serializer& serializer) const;
     void Deserialize(Serialization::Deserializer& deserializer);
@@ -33,6 +40,18 @@ struct ModifierSnapshot {
     std::int32_t OriginalStartTick = 0;
     bool Finished = false;
     Velmor::BleedingSnapshot BleedingSnapshot;
+
+    static constexpr const char* Label = "Modifier";
+    // Unlike the other enumerations, the name travels as an int32; the bleeding numbers are not
+    // on the wire.
+    template <class Self, class Fields>
+    static void VisitFields(Self& self, Fields& fields) {
+        fields.IntEnum("Name", self.Name);
+        fields.Tick("StartTick", self.StartTick);
+        fields.Tick("OriginalStartTick", self.OriginalStartTick);
+        fields.Bool("Finished", self.Finished);
+        fields.Record("BleedingSnapshot", self.BleedingSnapshot, false);
+    }
 
     void Serialize(Serialization::Serializer& serializer) const;
     void Deserialize(Serialization::Deserializer& deserializer);

@@ -41,6 +41,7 @@ void BoxEntity::SetExtents(const btVector3& value) {
     btVector3 shapeExtents = extents;
     shapeExtents.setMax(minimum);
     Box().setImplicitShapeDimensions(shapeExtents * 0.5f);
+    ShapeResized();
 }
 
 }  // namespace Velmor::Physics

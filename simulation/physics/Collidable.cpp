@@ -1,4 +1,5 @@
 #include "simulation/physics/Collidable.h"
+#include "core/math/ExtendVector.h"
 
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
 
@@ -16,10 +17,6 @@ namespace {
 std::uint64_t NextId() {
     static std::atomic<std::uint64_t> next{1};
     return next.fetch_add(1, std::memory_order_relaxed);
-}
-
-bool IsFinite(const btVector3& v) {
-    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
 }
 
 }  // namespace
@@ -41,8 +38,9 @@ Collidable::~Collidable() {
 }
 
 void Collidable::SetPosition(const btVector3& position) {
-    if (IsFinite(position)) {
+    if (ExtendVector3::IsFinite(position)) {
         object.getWorldTransform().setOrigin(position);
+        boundsKnown = false;
     }
 }
 
@@ -53,6 +51,7 @@ void Collidable::SetOrientation(const btQuaternion& orientation) {
         value = orientation / std::sqrt(length2);
     }
     object.getWorldTransform().setRotation(value);
+    boundsKnown = false;
 }
 
 void Collidable::NeverCollideWith(Collidable& other) {
@@ -77,7 +76,8 @@ bool Collidable::IsExemptFrom(const Collidable& other) const {
 }
 
 bool Collidable::MayCollideWith(const Collidable& other) const {
-    return &other != this && !IsExemptFrom(other) && !CollisionRules::AreExemptUnlocked(group, other.group);
+    return &other != this && !(isStatic && other.isStatic) && !(passive && other.passive) &&
+           !CollisionRules::AreExemptUnlocked(group, other.group) && !IsExemptFrom(other);
 }
 
 CollisionPair& Collidable::NextPair() {
@@ -98,13 +98,6 @@ void Collidable::SetOrderKey(std::uint64_t key) {
     if (space != nullptr) {
         space->Reorder(*this);
     }
-}
-
-void Collidable::SortPairs() {
-    std::sort(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(pairCount),
-              [](const CollisionPair& a, const CollisionPair& b) {
-                  return a.Other->OrderKey() < b.Other->OrderKey();
-              });
 }
 
 void Collidable::ErasePairsWith(const Collidable* other) {

@@ -15,6 +15,7 @@
 #include "simulation/physics/CollisionPair.h"
 
 class btCollisionShape;
+class btCollisionAlgorithm;
 
 namespace Velmor::Physics {
 
@@ -46,6 +47,18 @@ public:
     void SetPosition(const btVector3& position);
     void SetOrientation(const btQuaternion& orientation);
 
+    // A static entity is placed once and never moves (the arena). Two static entities never pair:
+    // nothing between them can change, and no one asks.
+    bool IsStatic() const { return isStatic; }
+    void SetStatic(bool value) {
+        isStatic = value;
+        boundsKnown = false;
+    }
+    // A passive entity is only ever touched (a hurt volume): it has no touch handlers and no one
+    // reads its own pairs. Two passive entities never pair: no one would see their contacts.
+    bool IsPassive() const { return passive; }
+    void SetPassive(bool value) { passive = value; }
+
     CollisionGroup Group() const { return group; }
     // Pairs made under the old group stay until the next update, which drops exempt ones.
     void SetGroup(CollisionGroup value) { group = value; }
@@ -58,7 +71,8 @@ public:
     // between the two is dropped at once.
     void NeverCollideWith(Collidable& other);
     bool IsExemptFrom(const Collidable& other) const;
-    // Group rules and entity rules together: whether the two may ever pair.
+    // Group rules, entity rules and the static and passive rules together: whether the two may
+    // ever pair.
     bool MayCollideWith(const Collidable& other) const;
 
     void AddTouchHandler(TouchHandler handler) { touchHandlers.push_back(std::move(handler)); }
@@ -79,13 +93,19 @@ public:
 protected:
     explicit Collidable(std::unique_ptr<btCollisionShape> shape);
     btCollisionShape& Shape() { return *shape; }
+    // To be called whenever the shape's size changes.
+    void ShapeResized() { boundsKnown = false; }
 
 private:
     friend class CollisionSpace;
 
+    struct CachedAlgorithm {
+        const Collidable* Other = nullptr;
+        btCollisionAlgorithm* Algorithm = nullptr;
+    };
+
     CollisionPair& NextPair();
     void ClearPairs() { pairCount = 0; }
-    void SortPairs();
     void ErasePairsWith(const Collidable* other);
 
     std::uint64_t id;
@@ -93,12 +113,22 @@ private:
     std::unique_ptr<btCollisionShape> shape;
     btCollisionObject object;
     CollisionGroup group;
+    bool isStatic = false;
+    bool passive = false;
+    // The bounding box its space last worked out, widened by the space's margin; kept from
+    // update to update only for a static entity, until it is placed or resized again.
+    btVector3 boundsMin{0.0f, 0.0f, 0.0f};
+    btVector3 boundsMax{0.0f, 0.0f, 0.0f};
+    bool boundsKnown = false;
     std::vector<std::uint64_t> exemptIds;  // sorted
     std::vector<TouchHandler> touchHandlers;
     CollisionSpace* space = nullptr;
     // Slots are reused from update to update so a steady state allocates nothing.
     std::vector<CollisionPair> pairs;
     std::size_t pairCount = 0;
+    // The space's contact algorithms for pairs with entities of a higher id; kept while both
+    // stay in the space, so a steady state allocates nothing.
+    std::vector<CachedAlgorithm> algorithms;
 };
 
 }  // namespace Velmor::Physics

@@ -1,6 +1,7 @@
 #include "simulation/physics/CollisionRules.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -17,6 +18,14 @@ std::shared_mutex& RulesMutex() {
 // Sorted keys (lower id in the high half), looked up by binary search.
 std::vector<std::uint64_t>& RulesTable() {
     static std::vector<std::uint64_t> table;
+    return table;
+}
+
+// The same rules between the first groups made (all a battle has), as one bit per pair: the rules
+// are asked for every candidate pair of every update.
+constexpr std::uint32_t SmallGroups = 64;
+std::array<std::uint64_t, SmallGroups>& SmallTable() {
+    static std::array<std::uint64_t, SmallGroups> table{};
     return table;
 }
 
@@ -37,6 +46,10 @@ void CollisionRules::DefineNeverCollide(std::initializer_list<GroupPair> pairs) 
         if (at == table.end() || *at != key) {
             table.insert(at, key);
         }
+        if (a.Id < SmallGroups && b.Id < SmallGroups) {
+            SmallTable()[a.Id] |= 1ull << b.Id;
+            SmallTable()[b.Id] |= 1ull << a.Id;
+        }
     }
 }
 
@@ -46,12 +59,21 @@ bool CollisionRules::AreExempt(CollisionGroup a, CollisionGroup b) {
 }
 
 bool CollisionRules::AreExemptUnlocked(CollisionGroup a, CollisionGroup b) {
+    if (a.Id < SmallGroups && b.Id < SmallGroups) {
+        return ((SmallTable()[a.Id] >> b.Id) & 1u) != 0;
+    }
     const auto& table = RulesTable();
     return std::binary_search(table.begin(), table.end(), Key(a, b));
 }
 
 std::shared_lock<std::shared_mutex> CollisionRules::ReadLock() {
     return std::shared_lock(RulesMutex());
+}
+
+void CollisionRules::ResetForTests() {
+    std::unique_lock lock(RulesMutex());
+    RulesTable().clear();
+    SmallTable().fill(0);
 }
 
 }  // namespace Velmor::Physics

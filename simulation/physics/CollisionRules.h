@@ -9,9 +9,9 @@
 namespace Velmor::Physics {
 
 // The process-wide table of group pairs that never collide. Members of an exempt pair of groups
-// never get a broad-phase pair, so they neither touch nor report contacts. The table is shared by
-// every space of every world, so it is guarded by one lock: writers take it exclusively, spaces
-// take it shared while they add entities or update.
+// are never searched for contacts, so they neither touch nor report contacts. The table is shared
+// by every space of every world, so it is guarded by one lock: writers take it exclusively, spaces
+// take it shared while they update.
 class CollisionRules {
 public:
     using GroupPair = std::pair<CollisionGroup, CollisionGroup>;
@@ -27,6 +27,10 @@ public:
     // For callers that already hold ReadLock().
     static bool AreExemptUnlocked(CollisionGroup a, CollisionGroup b);
     static std::shared_lock<std::shared_mutex> ReadLock();
+
+    // Forgets every rule, for tests that need a table of their own; each world defines its rules
+    // again when it is made, so only worlds made before the reset lose theirs.
+    static void ResetForTests();
 };
 
 }  // namespace Velmor::Physics

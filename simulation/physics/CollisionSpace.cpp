@@ -1,4 +1,5 @@
 #include "simulation/physics/CollisionSpace.h"
+#include "core/math/ExtendVector.h"
 
 #include <btBulletCollisionCommon.h>
 
@@ -12,110 +13,72 @@ namespace Velmor::Physics {
 
 namespace {
 
-bool IsFinite(const btVector3& v) {
-    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+// Pools for the contact algorithms and their manifolds. A battle's spaces hold a few hundred pairs
+// at most; beyond the pools the library allocates from the heap.
+constexpr int PoolSize = 256;
+// Bounding boxes are widened by this much, and a sphere's pairs are left out only when it is
+// this far clear of the other shape: far beyond the contact search's rounding, so no pair that
+// touches is ever missed.
+constexpr float ClearMargin = 0.01f;
+
+// What the library's own world passes to the contact algorithms.
+const btDispatcherInfo DispatchInfo;
+
+std::unique_ptr<btCollisionConfiguration> MakeConfiguration() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = PoolSize;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = PoolSize;
+    return std::make_unique<btDefaultCollisionConfiguration>(info);
 }
 
-Collidable* EntityOf(const btBroadphaseProxy* proxy) {
-    return proxy ? Collidable::FromObject(static_cast<const btCollisionObject*>(proxy->m_clientObject))
-                 : nullptr;
+bool Overlap(const btVector3& minA, const btVector3& maxA, const btVector3& minB, const btVector3& maxB) {
+    return minA.x() <= maxB.x() && minB.x() <= maxA.x() && minA.y() <= maxB.y() && minB.y() <= maxA.y() &&
+           minA.z() <= maxB.z() && minB.z() <= maxA.z();
+}
+
+bool SphereClearOfBox(const btVector3& centre, float radius, const btTransform& box, const btVector3& half) {
+    const btVector3 local = (centre - box.getOrigin()) * box.getBasis();
+    const btVector3 outside(std::fabs(local.x()) - half.x(), std::fabs(local.y()) - half.y(),
+                            std::fabs(local.z()) - half.z());
+    const btVector3 gap(std::max(outside.x(), 0.0f), std::max(outside.y(), 0.0f),
+                        std::max(outside.z(), 0.0f));
+    const float reach = radius + ClearMargin;
+    return gap.length2() > reach * reach;
+}
+
+// Whether the two shapes are plainly apart, so the contact search could find nothing; for the
+// shape kinds that allow a cheap exact answer (spheres against spheres and boxes).
+bool PlainlyApart(const btCollisionObject& a, const btCollisionObject& b) {
+    const btCollisionShape* shapeA = a.getCollisionShape();
+    const btCollisionShape* shapeB = b.getCollisionShape();
+    const int typeA = shapeA->getShapeType();
+    const int typeB = shapeB->getShapeType();
+    if (typeA == SPHERE_SHAPE_PROXYTYPE && typeB == SPHERE_SHAPE_PROXYTYPE) {
+        const float reach = static_cast<const btSphereShape*>(shapeA)->getRadius() +
+                            static_cast<const btSphereShape*>(shapeB)->getRadius() + ClearMargin;
+        return (a.getWorldTransform().getOrigin() - b.getWorldTransform().getOrigin()).length2() >
+               reach * reach;
+    }
+    if (typeA == SPHERE_SHAPE_PROXYTYPE && typeB == BOX_SHAPE_PROXYTYPE) {
+        return SphereClearOfBox(a.getWorldTransform().getOrigin(),
+                                static_cast<const btSphereShape*>(shapeA)->getRadius(), b.getWorldTransform(),
+                                static_cast<const btBoxShape*>(shapeB)->getHalfExtentsWithMargin());
+    }
+    if (typeA == BOX_SHAPE_PROXYTYPE && typeB == SPHERE_SHAPE_PROXYTYPE) {
+        return PlainlyApart(b, a);
+    }
+    return false;
 }
 
 }  // namespace
 
-struct CollisionSpace::PairFilter final : btOverlapFilterCallback {
-    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
-        const Collidable* a = EntityOf(proxy0);
-        const Collidable* b = EntityOf(proxy1);
-        return a && b && a->MayCollideWith(*b);
-    }
-};
-
-struct CollisionSpace::Dispatch {
-    // Replaces the library's near callback: the pair is always processed with the lower key first,
-    // so the result never depends on the broad phase's order, and its manifold is emptied first,
-    // so the contacts are those of the current placements only.
-    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
-                             const btDispatcherInfo& info) {
-        Collidable* first = EntityOf(pair.m_pProxy0);
-        Collidable* second = EntityOf(pair.m_pProxy1);
-        if (!first || !second || !first->MayCollideWith(*second)) {
-            return;
-        }
-        if (second->OrderKey() < first->OrderKey()) {
-            std::swap(first, second);
-        }
-        const btCollisionObject* object0 = &first->Object();
-        const btCollisionObject* object1 = &second->Object();
-        btCollisionObjectWrapper wrap0(nullptr, object0->getCollisionShape(), object0,
-                                       object0->getWorldTransform(), -1, -1);
-        btCollisionObjectWrapper wrap1(nullptr, object1->getCollisionShape(), object1,
-                                       object1->getWorldTransform(), -1, -1);
-        if (!pair.m_algorithm) {
-            pair.m_algorithm = dispatcher.findAlgorithm(&wrap0, &wrap1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
-        }
-        if (!pair.m_algorithm) {
-            return;
-        }
-        static thread_local btManifoldArray manifolds;
-        manifolds.resize(0);
-        pair.m_algorithm->getAllContactManifolds(manifolds);
-        for (int i = 0; i < manifolds.size(); ++i) {
-            manifolds[i]->clearManifold();
-        }
-        btManifoldResult result(&wrap0, &wrap1);
-        pair.m_algorithm->processCollision(&wrap0, &wrap1, info, &result);
-
-        manifolds.resize(0);
-        pair.m_algorithm->getAllContactManifolds(manifolds);
-        CollisionPair* forFirst = nullptr;
-        CollisionPair* forSecond = nullptr;
-        for (int m = 0; m < manifolds.size(); ++m) {
-            const btPersistentManifold& manifold = *manifolds[m];
-            const bool firstIsA = manifold.getBody0() == object0;
-            for (int p = 0; p < manifold.getNumContacts(); ++p) {
-                const btManifoldPoint& point = manifold.getContactPoint(p);
-                const float depth = -point.getDistance();
-                if (!(depth >= 0.0f)) {
-                    continue;  // separated (within the library's margin) or NaN
-                }
-                // The library's normal lies on B and points towards A.
-                btVector3 normal = firstIsA ? point.m_normalWorldOnB : -point.m_normalWorldOnB;
-                const float length = IsFinite(normal) ? normal.length() : 0.0f;
-                normal = length > 1e-6f ? normal / length : btVector3(1.0f, 0.0f, 0.0f);
-                btVector3 position = (point.m_positionWorldOnA + point.m_positionWorldOnB) * 0.5f;
-                if (!IsFinite(position)) {
-                    position = (first->Position() + second->Position()) * 0.5f;
-                }
-                Contact contact{position, normal, std::isfinite(depth) ? depth : 0.0f};
-                if (!forFirst) {
-                    forFirst = &first->NextPair();
-                    forFirst->Other = second;
-                    forSecond = &second->NextPair();
-                    forSecond->Other = first;
-                }
-                forFirst->Add(contact);
-                contact.Normal = -normal;
-                forSecond->Add(contact);
-            }
-        }
-    }
-};
-
 CollisionSpace::CollisionSpace()
-    : configuration(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher(std::make_unique<btCollisionDispatcher>(configuration.get())),
-      broadphase(std::make_unique<btDbvtBroadphase>()),
-      filter(std::make_unique<PairFilter>()),
-      world(std::make_unique<btCollisionWorld>(dispatcher.get(), broadphase.get(), configuration.get())) {
-    dispatcher->setNearCallback(&Dispatch::NearCallback);
-    world->getPairCache()->setOverlapFilterCallback(filter.get());
-    world->setForceUpdateAllAabbs(true);
-}
+    : configuration(MakeConfiguration()),
+      dispatcher(std::make_unique<btCollisionDispatcher>(configuration.get())) {}
 
 CollisionSpace::~CollisionSpace() {
     for (Collidable* entity : entities) {
-        world->removeCollisionObject(&entity->Object());
+        FreeAlgorithms(*entity);
         entity->space = nullptr;
         entity->ClearPairs();
     }
@@ -127,11 +90,6 @@ void CollisionSpace::Add(Collidable& entity) {
     }
     if (entity.space) {
         entity.space->Remove(entity);
-    }
-    {
-        // The broad phase may consult the group rules while it inserts the entity.
-        auto rules = CollisionRules::ReadLock();
-        world->addCollisionObject(&entity.Object());
     }
     InsertInOrder(entity);
     entity.space = this;
@@ -157,7 +115,7 @@ void CollisionSpace::Remove(Collidable& entity) {
     if (entity.space != this) {
         return;
     }
-    world->removeCollisionObject(&entity.Object());
+    FreeAlgorithms(entity);
     entities.erase(std::find(entities.begin(), entities.end(), &entity));
     std::replace(eventOrder.begin(), eventOrder.end(), &entity, static_cast<Collidable*>(nullptr));
     entity.space = nullptr;
@@ -167,9 +125,27 @@ void CollisionSpace::Remove(Collidable& entity) {
     }
 }
 
+void CollisionSpace::FreeAlgorithms(Collidable& entity) {
+    const auto free = [this](btCollisionAlgorithm* algorithm) {
+        algorithm->~btCollisionAlgorithm();
+        dispatcher->freeCollisionAlgorithm(algorithm);
+    };
+    for (const Collidable::CachedAlgorithm& cached : entity.algorithms) {
+        free(cached.Algorithm);
+    }
+    entity.algorithms.clear();
+    for (Collidable* other : entities) {
+        std::erase_if(other->algorithms, [&](const Collidable::CachedAlgorithm& cached) {
+            if (cached.Other != &entity) {
+                return false;
+            }
+            free(cached.Algorithm);
+            return true;
+        });
+    }
+}
+
 void CollisionSpace::DropPair(Collidable& a, Collidable& b) {
-    world->getPairCache()->removeOverlappingPair(a.Object().getBroadphaseHandle(),
-                                                 b.Object().getBroadphaseHandle(), dispatcher.get());
     a.ErasePairsWith(&b);
     b.ErasePairsWith(&a);
 }
@@ -184,15 +160,35 @@ void CollisionSpace::Update() {
         ~Reset() { flag = false; }
     } reset{updating};
 
+    const btVector3 margin(ClearMargin, ClearMargin, ClearMargin);
     for (Collidable* entity : entities) {
         entity->ClearPairs();
+        if (!entity->isStatic || !entity->boundsKnown) {
+            const btCollisionObject& object = entity->Object();
+            object.getCollisionShape()->getAabb(object.getWorldTransform(), entity->boundsMin,
+                                                entity->boundsMax);
+            entity->boundsMin -= margin;
+            entity->boundsMax += margin;
+            entity->boundsKnown = true;
+        }
     }
     {
         auto rules = CollisionRules::ReadLock();
-        world->performDiscreteCollisionDetection();
-    }
-    for (Collidable* entity : entities) {
-        entity->SortPairs();
+        // Every entity meets the others in key order, so each pair list comes out sorted.
+        const std::size_t count = entities.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Collidable& first = *entities[i];
+            for (std::size_t j = i + 1; j < count; ++j) {
+                Collidable& second = *entities[j];
+                // The two flags first: they settle most pairs without a rule lookup.
+                if ((first.isStatic && second.isStatic) || (first.passive && second.passive) ||
+                    !Overlap(first.boundsMin, first.boundsMax, second.boundsMin, second.boundsMax) ||
+                    !first.MayCollideWith(second) || PlainlyApart(first.Object(), second.Object())) {
+                    continue;
+                }
+                Collide(first, second);
+            }
+        }
     }
 
     eventOrder.assign(entities.begin(), entities.end());
@@ -216,20 +212,83 @@ void CollisionSpace::Update() {
     eventOrder.clear();
 }
 
+void CollisionSpace::Collide(Collidable& first, Collidable& second) {
+    const btCollisionObject* object0 = &first.Object();
+    const btCollisionObject* object1 = &second.Object();
+    btCollisionObjectWrapper wrap0(nullptr, object0->getCollisionShape(), object0,
+                                   object0->getWorldTransform(), -1, -1);
+    btCollisionObjectWrapper wrap1(nullptr, object1->getCollisionShape(), object1,
+                                   object1->getWorldTransform(), -1, -1);
+    Collidable& keeper = first.Id() < second.Id() ? first : second;
+    const Collidable* other = &keeper == &first ? &second : &first;
+    btCollisionAlgorithm* algorithm = nullptr;
+    for (const Collidable::CachedAlgorithm& cached : keeper.algorithms) {
+        if (cached.Other == other) {
+            algorithm = cached.Algorithm;
+            break;
+        }
+    }
+    if (!algorithm) {
+        algorithm = dispatcher->findAlgorithm(&wrap0, &wrap1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+        if (!algorithm) {
+            return;
+        }
+        keeper.algorithms.push_back({other, algorithm});
+    }
+
+    // The manifold is emptied first, so the contacts are those of the current placements only.
+    static thread_local btManifoldArray manifolds;
+    manifolds.resize(0);
+    algorithm->getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i) {
+        manifolds[i]->clearManifold();
+    }
+    btManifoldResult result(&wrap0, &wrap1);
+    algorithm->processCollision(&wrap0, &wrap1, DispatchInfo, &result);
+
+    manifolds.resize(0);
+    algorithm->getAllContactManifolds(manifolds);
+    CollisionPair* forFirst = nullptr;
+    CollisionPair* forSecond = nullptr;
+    for (int m = 0; m < manifolds.size(); ++m) {
+        const btPersistentManifold& manifold = *manifolds[m];
+        const bool firstIsA = manifold.getBody0() == object0;
+        for (int p = 0; p < manifold.getNumContacts(); ++p) {
+            const btManifoldPoint& point = manifold.getContactPoint(p);
+            const float depth = -point.getDistance();
+            if (!(depth >= 0.0f)) {
+                continue;  // separated (within the library's margin) or NaN
+            }
+            // The library's normal lies on B and points towards A.
+            btVector3 normal = firstIsA ? point.m_normalWorldOnB : -point.m_normalWorldOnB;
+            const float length = ExtendVector3::IsFinite(normal) ? normal.length() : 0.0f;
+            normal = length > 1e-6f ? normal / length : btVector3(1.0f, 0.0f, 0.0f);
+            btVector3 position = (point.m_positionWorldOnA + point.m_positionWorldOnB) * 0.5f;
+            if (!ExtendVector3::IsFinite(position)) {
+                position = (first.Position() + second.Position()) * 0.5f;
+            }
+            Contact contact{position, normal, std::isfinite(depth) ? depth : 0.0f};
+            if (!forFirst) {
+                forFirst = &first.NextPair();
+                forFirst->Other = &second;
+                forSecond = &second.NextPair();
+                forSecond->Other = &first;
+            }
+            forFirst->Add(contact);
+            contact.Normal = -normal;
+            forSecond->Add(contact);
+        }
+    }
+}
+
 namespace {
 
-// Collects every hit and keeps the nearest, ties to the lower id, so the answer does not depend
-// on the order in which the broad phase visits the entries.
+// Collects every hit and keeps the nearest, ties to the lower order key, so the answer does not
+// depend on the order in which the entries are visited.
 struct NearestRay final : btCollisionWorld::RayResultCallback {
-    const CollisionSpace::RayFilter* filter = nullptr;
     Collidable* best = nullptr;
     float bestFraction = 2.0f;
     btVector3 bestNormal{0.0f, 1.0f, 0.0f};
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const Collidable* entry = EntityOf(proxy);
-        return entry && (!*filter || (*filter)(*entry));
-    }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
         Collidable* entry = Collidable::FromObject(result.m_collisionObject);
@@ -251,12 +310,21 @@ struct NearestRay final : btCollisionWorld::RayResultCallback {
 
 std::optional<RayHit> CollisionSpace::RayCast(const btVector3& from, const btVector3& to,
                                               const RayFilter& rayFilter) const {
-    if (!IsFinite(from) || !IsFinite(to) || (to - from).length2() <= 0.0f) {
+    if (!ExtendVector3::IsFinite(from) || !ExtendVector3::IsFinite(to) || (to - from).length2() <= 0.0f) {
         return std::nullopt;
     }
     NearestRay callback;
-    callback.filter = &rayFilter;
-    world->rayTest(from, to, callback);
+    btTransform rayFrom = btTransform::getIdentity();
+    btTransform rayTo = btTransform::getIdentity();
+    rayFrom.setOrigin(from);
+    rayTo.setOrigin(to);
+    for (Collidable* entry : entities) {
+        if (!rayFilter || rayFilter(*entry)) {
+            btCollisionObject& object = entry->Object();
+            btCollisionWorld::rayTestSingle(rayFrom, rayTo, &object, object.getCollisionShape(),
+                                            object.getWorldTransform(), callback);
+        }
+    }
     if (!callback.best) {
         return std::nullopt;
     }
@@ -264,7 +332,7 @@ std::optional<RayHit> CollisionSpace::RayCast(const btVector3& from, const btVec
     hit.Entry = callback.best;
     hit.Fraction = callback.bestFraction;
     hit.Point = from.lerp(to, callback.bestFraction);
-    const float length = IsFinite(callback.bestNormal) ? callback.bestNormal.length() : 0.0f;
+    const float length = ExtendVector3::IsFinite(callback.bestNormal) ? callback.bestNormal.length() : 0.0f;
     hit.Normal = length > 1e-6f ? callback.bestNormal / length : btVector3(0.0f, 1.0f, 0.0f);
     return hit;
 }

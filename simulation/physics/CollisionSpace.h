@@ -12,9 +12,6 @@
 
 class btCollisionConfiguration;
 class btCollisionDispatcher;
-class btBroadphaseInterface;
-class btCollisionWorld;
-class btOverlapFilterCallback;
 
 namespace Velmor::Physics {
 
@@ -32,6 +29,11 @@ struct RayHit {
 // entity's id. Both entities of a pair get the pair and its event, each seeing the contact
 // normal pointing towards itself.
 //
+// A space holds a few dozen entities, so candidate pairs come from a plain test of every two
+// bounding boxes, in order-key order, and spheres plainly clear of the other shape are left out;
+// only the contact search itself is the library's. Nothing is allocated once every pair that
+// meets has met.
+//
 // Degenerate placements (coincident centres, zero-sized shapes) never yield NaN: a contact
 // without a usable normal gets +X for the entity with the lower id and -X for the other.
 class CollisionSpace {
@@ -44,7 +46,6 @@ public:
     CollisionSpace& operator=(const CollisionSpace&) = delete;
 
     // Adding an entity of another space moves it here; adding one already here does nothing.
-    // Must not be called while holding the rule table's exclusive lock.
     void Add(Collidable& entity);
     // Removing an entity that is not here does nothing. Its pairs, and every pair naming it,
     // are dropped at once.
@@ -64,19 +65,17 @@ public:
 
 private:
     friend class Collidable;
-    struct PairFilter;
-    struct Dispatch;
-
+    // Contacts of a pair that may touch, `first` having the lower order key.
+    void Collide(Collidable& first, Collidable& second);
     void DropPair(Collidable& a, Collidable& b);
+    // The library's contact algorithms are kept per pair, by the entity with the lower id.
+    void FreeAlgorithms(Collidable& entity);
     // Keeps `entities` sorted by order key.
     void InsertInOrder(Collidable& entity);
     void Reorder(Collidable& entity);
 
     std::unique_ptr<btCollisionConfiguration> configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
-    std::unique_ptr<btBroadphaseInterface> broadphase;
-    std::unique_ptr<PairFilter> filter;
-    std::unique_ptr<btCollisionWorld> world;
     std::vector<Collidable*> entities;
     std::vector<Collidable*> eventOrder;
     bool updating = false;

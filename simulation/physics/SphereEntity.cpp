@@ -18,6 +18,7 @@ btSphereShape& SphereEntity::Sphere() {
 void SphereEntity::SetRadius(float value) {
     radius = std::isfinite(value) && value > 0.0f ? value : 0.0f;
     Sphere().setUnscaledRadius(radius);
+    ShapeResized();
 }
 
 }  // namespace Velmor::Physics

@@ -33,19 +33,13 @@ void TransformTree::SetParent(TransformTree* newParent) {
     }
 }
 
-btVector3 TransformTree::Position() const {
+Transform TransformTree::World() const {
     if (!parent) {
-        return Transform.Position;
+        return Transform;
     }
-    return parent->Position() + parent->Scale() * quatRotate(parent->Rotation(), Transform.Position);
-}
-
-btQuaternion TransformTree::Rotation() const {
-    return parent ? parent->Rotation() * Transform.Rotation : Transform.Rotation;
-}
-
-btVector3 TransformTree::Scale() const {
-    return parent ? parent->Scale() * Transform.Scale : Transform.Scale;
+    const Velmor::Transform above = parent->World();
+    return {above.Position + above.Scale * quatRotate(above.Rotation, Transform.Position),
+            above.Rotation * Transform.Rotation, above.Scale * Transform.Scale};
 }
 
 void TransformTree::SetEntityCollider(std::unique_ptr<Velmor::EntityCollider> value) {
@@ -55,7 +49,8 @@ void TransformTree::SetEntityCollider(std::unique_ptr<Velmor::EntityCollider> va
 
 void TransformTree::UpdateCollider() {
     if (collider) {
-        collider->Update(Position(), Rotation(), Scale());
+        const Velmor::Transform world = World();
+        collider->Update(world.Position, world.Rotation, world.Scale);
     }
 }
 

@@ -32,10 +32,11 @@ public:
     // descendants, which would make a cycle.
     void SetParent(TransformTree* newParent);
 
-    // World transform.
-    btVector3 Position() const;
-    btQuaternion Rotation() const;
-    btVector3 Scale() const;
+    // World transform, worked out from the root down in one pass.
+    Velmor::Transform World() const;
+    btVector3 Position() const { return World().Position; }
+    btQuaternion Rotation() const { return World().Rotation; }
+    btVector3 Scale() const { return World().Scale; }
 
     Velmor::EntityCollider* EntityCollider() const { return collider.get(); }
     void SetEntityCollider(std::unique_ptr<Velmor::EntityCollider> value);

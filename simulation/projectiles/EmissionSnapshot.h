@@ -34,12 +34,30 @@ struct EmissionSnapshot : Serialization::ISerializable {
     btVector3 Speed{0.0f, 0.0f, 0.0f};
     bool AlreadyHit = false;
 
+    static constexpr const char* Label = "Projectile";
+    // The fields in the order of the binary form (see SnapshotFields): the owner index as one
+    // bit, the type, action and index as their low 8 bits.
+    template <class Self, class Fields>
+    static void VisitFields(Self& self, Fields& fields) {
+        fields.Bit("PlayerIndex", self.PlayerIndex);
+        fields.Byte("EmissionType", self.EmissionType);
+        fields.Tick("ActionStartTick", self.ActionStartTick);
+        fields.Byte("Index", self.Index);
+        fields.Vector3("StartPosition", self.StartPosition);
+        fields.Tick("StartTick", self.StartTick);
+        fields.Tick("ExplodeTick", self.ExplodeTick);
+        fields.Tick("DeathTick", self.DeathTick);
+        fields.Action("PlayerAction", self.PlayerAction);
+        fields.Vector3("Speed", self.Speed);
+        fields.Bool("AlreadyHit", self.AlreadyHit);
+    }
+
     void Serialize(Serialization::Serializer& serializer) const override;
     // Takes the bytes as they come: the type and action may be outside their enumerations,
     // which whoever applies the record must check.
     void Deserialize(Serialization::Deserializer& deserializer) override;
 
-    bool operator==(const EmissionSnapshot& other) const;
+    bool operator==(const EmissionSnapshot&) const = default;
 };
 
 }  // namespace Velmor

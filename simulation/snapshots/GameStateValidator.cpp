@@ -6,15 +6,22 @@
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 #include "core/EnumNames.h"
+#include "core/gameplay/Hitbox.h"
 #include "core/gameplay/PlayerAction.h"
 #include "core/gameplay/PlayerModifierName.h"
 #include "core/gameplay/PlayerStateName.h"
+#include "core/gameplay/PlayerWeapon.h"
 #include "core/gameplay/TriggerType.h"
 #include "core/serialization/Deserializer.h"
 #include "core/serialization/SerializationError.h"
+#include "simulation/content/GameDataHolder.h"
+#include "simulation/fighter/Player.h"
+#include "simulation/snapshots/SnapshotFields.h"
 #include "simulation/timeline/EmissionType.h"
+#include "simulation/world/Game.h"
 
 namespace Velmor {
 
@@ -25,44 +32,26 @@ std::int64_t Number(E value) {
     return static_cast<std::int64_t>(static_cast<std::underlying_type_t<E>>(value));
 }
 
-bool Finite(float value) {
-    return std::isfinite(value);
+template <typename E>
+std::string Named(E value) {
+    const std::string_view known = EnumName(value);
+    return known.empty() ? std::to_string(Number(value)) : std::string(known);
 }
 
-bool Finite(const btVector3& v) {
-    return Finite(v.x()) && Finite(v.y()) && Finite(v.z());
+bool IsHitReaction(PlayerAction action) {
+    return action == PlayerAction::HitFrontLeft || action == PlayerAction::HitFrontRight ||
+           action == PlayerAction::HitFrontHeavyLeft || action == PlayerAction::HitFrontHeavyRight;
 }
 
-bool Finite(const btQuaternion& q) {
-    return Finite(q.x()) && Finite(q.y()) && Finite(q.z()) && Finite(q.w());
-}
-
-bool Finite(Vector2 v) {
-    return Finite(v.x) && Finite(v.y);
-}
-
-std::optional<std::string> CheckAction(PlayerAction action, const char* field) {
-    if (!IsDefined<PlayerAction>(Number(action))) {
-        return std::string(field) + " is not an action: " + std::to_string(Number(action));
-    }
-    return std::nullopt;
-}
-
+// What the checks by kind leave: which values of the enumerations a fighter can play.
 std::optional<std::string> CheckState(const StateSnapshot& state) {
     const std::int64_t name = Number(state.Name);
     if (!IsDefined<PlayerStateName>(name) || state.Name == PlayerStateName::OutOfStamina) {
-        const std::string_view known = EnumName(state.Name);
-        return "Unknown state: " + (known.empty() ? std::to_string(name) : std::string(known));
+        return "Unknown state: " + Named(state.Name);
     }
-    if (auto fault = CheckAction(state.PlayerAction, "State action")) {
-        return fault;
-    }
-    if (auto fault = CheckAction(state.HitTakenPlayerAction, "State hit-taken action")) {
-        return fault;
-    }
-    if (!Finite(state.PushBackFactor) || !Finite(state.Direction) || !Finite(state.KnockBackFactor) ||
-        !Finite(state.MoveDirection) || !Finite(state.RivalPositionOnStart)) {
-        return std::string("State holds a number that is not finite");
+    // A hit stun plays one of the reactions its start picks; its held clip is built from them.
+    if (state.Name == PlayerStateName::HitStun && !IsHitReaction(state.PlayerAction)) {
+        return "HitStun plays no hit reaction: " + Named(state.PlayerAction);
     }
     return std::nullopt;
 }
@@ -75,30 +64,42 @@ std::optional<std::string> CheckEmission(const EmissionSnapshot& emission, std::
     if (++perType[type] > GameStateValidator::MaxEmissionsPerType) {
         return "Too many projectiles of kind " + std::string(EnumName(emission.EmissionType));
     }
-    if (auto fault = CheckAction(emission.PlayerAction, "Projectile action")) {
-        return fault;
-    }
-    if (!Finite(emission.StartPosition) || !Finite(emission.Speed)) {
-        return std::string("Projectile holds a number that is not finite");
-    }
     return std::nullopt;
 }
 
 }  // namespace
 
 std::optional<std::string> GameStateValidator::Validate(const PlayerSnapshot& snapshot) {
-    if (!Finite(snapshot.Position) || !Finite(snapshot.Rotation) || !Finite(snapshot.Health) ||
-        !Finite(snapshot.LastHitDamage) || !Finite(snapshot.InputAxis2D)) {
-        return std::string("Fighter holds a number that is not finite");
+    // Every field by its kind first: numbers finite, places and pushes in reach, ticks in range,
+    // actions that exist.
+    SnapshotFields::Check byKind(PlayerSnapshot::Label, MaxReach, MaxTick);
+    PlayerSnapshot::VisitFields(snapshot, byKind);
+    if (byKind.Fault) {
+        return byKind.Fault;
     }
-    if (snapshot.Rotation.length2() == 0.0f) {
-        return std::string("Fighter rotation has no direction");
+    // The fighter turns by it: anything but a rotation scales every placement it turns.
+    if (!(std::fabs(snapshot.Rotation.length2() - 1.0f) <= UnitTolerance)) {
+        return "Fighter rotation is not of unit length: " + std::to_string(snapshot.Rotation.length());
     }
     if (snapshot.ActiveHitboxes.size() < PlayerSnapshot::HitboxCount) {
         return "Hit-volume flags: " + std::to_string(snapshot.ActiveHitboxes.size()) + " of 4";
     }
     if (auto fault = CheckState(snapshot.State)) {
         return fault;
+    }
+    // Only an attack's timeline switches hit volumes on (every other state's start switches them
+    // off), and a live volume asks the running attack for its action.
+    const bool attacking =
+        snapshot.State.Name == PlayerStateName::Attack || snapshot.State.Name == PlayerStateName::Grab;
+    for (std::size_t i = 0; i < PlayerSnapshot::HitboxCount; ++i) {
+        if (snapshot.ActiveHitboxes[i] && !attacking) {
+            return "Hit-volume flag " + Named(static_cast<Hitbox>(i)) + " on outside an attack (" +
+                   Named(snapshot.State.Name) + ")";
+        }
+    }
+    // Frozen ticks count down to 0: a negative count would never reach it.
+    if (snapshot.FreezeFrameLeft < 0 || snapshot.FreezeFrameLeft > MaxTick) {
+        return "Freeze frames out of range: " + std::to_string(snapshot.FreezeFrameLeft);
     }
     std::size_t perType[2] = {0, 0};
     for (const EmissionSnapshot& emission : snapshot.Emissions) {
@@ -109,9 +110,6 @@ std::optional<std::string> GameStateValidator::Validate(const PlayerSnapshot& sn
     for (const TriggerSnapshot& trigger : snapshot.Triggers) {
         if (!IsDefined<TriggerType>(Number(trigger.Type))) {
             return "Unknown trigger: " + std::to_string(Number(trigger.Type));
-        }
-        if (auto fault = CheckAction(trigger.MoveAction, "Trigger action")) {
-            return fault;
         }
     }
     bool bleeding = false;
@@ -124,6 +122,57 @@ std::optional<std::string> GameStateValidator::Validate(const PlayerSnapshot& sn
             return std::string("Modifier twice: Bleeding");
         }
         bleeding = true;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// What the fighter's content must hold for the restored record to play: a timeline for the
+// fighter's weapon behind the state's action and every pending dash.
+std::optional<std::string> CheckPlayable(const PlayerSnapshot& snapshot, const Player& fighter) {
+    const GameDataHolder& content = fighter.GameDataHolder();
+    const auto missing = [&](PlayerAction action, const std::string& what) -> std::optional<std::string> {
+        if (content.FindActionData(fighter.Weapon, action) != nullptr) {
+            return std::nullopt;
+        }
+        return what + " plays " + Named(action) + ", which has no timeline for " + Named(fighter.Weapon);
+    };
+    const StateSnapshot& state = snapshot.State;
+    // A restored idle state plays the idle action whatever its record names.
+    const PlayerAction played = state.Name == PlayerStateName::Idle ? PlayerAction::Idle : state.PlayerAction;
+    if (auto fault = missing(played, "State " + Named(state.Name))) {
+        return fault;
+    }
+    // A hit stun moves by the generic stun's root motion.
+    if (state.Name == PlayerStateName::HitStun && content.FindActionData(PlayerAction::HitStun) == nullptr) {
+        return std::string("State HitStun needs the HitStun timeline");
+    }
+    for (const TriggerSnapshot& trigger : snapshot.Triggers) {
+        if (trigger.Type == TriggerType::Dash) {
+            if (auto fault = missing(trigger.MoveAction, "A pending dash")) {
+                return fault;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> GameStateValidator::Validate(const GameState& state, const Game& world,
+                                                        std::int32_t tick) {
+    if (tick < -MaxTick || tick > MaxTick) {
+        return "Restore tick out of range: " + std::to_string(tick);
+    }
+    if (auto fault = Validate(state)) {
+        return fault;
+    }
+    if (auto fault = CheckPlayable(state.Player1, *world.Player1)) {
+        return "Player1: " + *fault;
+    }
+    if (auto fault = CheckPlayable(state.Player2, *world.Player2)) {
+        return "Player2: " + *fault;
     }
     return std::nullopt;
 }

@@ -11,13 +11,12 @@
 
 namespace Velmor {
 
-// What a fighter's next ticks read besides its snapshot's own fields: the combo count, the
+// What a fighter's next ticks read besides its snapshot's record: the combo count, the
 // invincible-hit tick, the full hit records (a later state choice reads the action of the
-// last hit taken) and the local transforms the running attack gave the hand, hurtbox and
-// hitbox nodes (the next tick's collider update starts from them), and the running state's
-// lists. Kept by in-memory snapshots only, so that
-// a rollback continues exactly as the straight run did; a snapshot read from bytes has none and restores
-// without it.
+// last hit taken), the local transforms the running attack gave the hand, hurtbox and hitbox
+// nodes (the next tick's collider update starts from them) and the running state's lists.
+// A world keeps it for its own rollback only; a state restored from bytes has none and works
+// these values out again from its record.
 struct PlayerMemory {
     std::int32_t CurrentCombo = 0;
     std::int32_t LastInvincibleHitTick = 0;
@@ -28,6 +27,8 @@ struct PlayerMemory {
     // The running state's event and projectile-request lists.
     std::vector<PlayerEventData> StateEvents;
     std::vector<Simulation::EmissionData> StateEmissions;
+
+    bool operator==(const PlayerMemory&) const = default;
 };
 
 }  // namespace Velmor

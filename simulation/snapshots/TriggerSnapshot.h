@@ -20,6 +20,15 @@ struct TriggerSnapshot : Serialization::ISerializable {
     TriggerSnapshot(std::int32_t expiration, TriggerType type, PlayerAction moveAction)
         : Expiration(expiration), Type(type), MoveAction(moveAction) {}
 
+    static constexpr const char* Label = "Trigger";
+    // The enumerations travel as their low 8 bits.
+    template <class Self, class Fields>
+    static void VisitFields(Self& self, Fields& fields) {
+        fields.Tick("Expiration", self.Expiration);
+        fields.Byte("Type", self.Type);
+        fields.Action("MoveAction", self.MoveAction);
+    }
+
     void Serialize(Serialization::Serializer& serializer) const override;
     void Deserialize(Serialization::Deserializer& deserializer) override;
 

@@ -13,6 +13,8 @@ public:
 
 protected:
     void _Tick() override;
+    // Its step raises nothing from the timeline.
+    bool LastStepRaisedTimeline() const override { return false; }
 };
 
 }  // namespace Velmor

@@ -42,8 +42,12 @@ void HitStunState::Prepare(Velmor::Player& player) {
 }
 
 const ActionData& HitStunState::CurrentActionData() const {
-    return Construct(StateWithPlayerAction::CurrentActionData(),
-                     Player->GameDataHolder().GetActionData(PlayerAction::HitStun));
+    const GameDataHolder& content = Player->GameDataHolder();
+    if (stunFrom != &content) {
+        stun = &content.GetActionData(PlayerAction::HitStun);
+        stunFrom = &content;
+    }
+    return Construct(StateWithPlayerAction::CurrentActionData(), *stun);
 }
 
 const ActionData& HitStunState::Construct(const ActionData& reaction, const ActionData& stun) const {

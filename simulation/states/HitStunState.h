@@ -37,6 +37,9 @@ private:
     };
 
     mutable std::vector<Constructed> constructed;
+    // The generic stun's timeline, looked up once.
+    mutable const GameDataHolder* stunFrom = nullptr;
+    mutable const ActionData* stun = nullptr;
 };
 
 }  // namespace Velmor

@@ -19,19 +19,27 @@ void KnockDownState::SyncSnapshot(const StateSnapshot& snapshot) {
     knockBackFactor = snapshot.KnockBackFactor;
 }
 
-void KnockDownState::Enter() {
-    StateWithPlayerAction::Enter();
+btVector3 KnockDownState::AwayFromRival() const {
     if (Player->Rival == nullptr) {
-        direction = ExtendVector3::Zero();
-        return;
+        return ExtendVector3::Zero();
     }
     btVector3 away = Player->Position - Player->Rival->Position;
     away.setY(0.0f);
+    return ExtendVector3::Normalized(away);
+}
+
+void KnockDownState::Enter() {
+    StateWithPlayerAction::Enter();
+    direction = AwayFromRival();
     // On top of each other there is no way to be thrown: no slide and the facing stays.
-    direction = ExtendVector3::Normalized(away);
     if (!direction.isZero()) {
         Player->Rotation = ExtendQuaternion::LookRotation(-direction);
     }
+}
+
+void KnockDownState::RebuildThrow(float factor) {
+    direction = AwayFromRival();
+    knockBackFactor = factor;
 }
 
 void KnockDownState::_Tick() {
@@ -40,7 +48,8 @@ void KnockDownState::_Tick() {
         return;
     }
     StateWithPlayerAction::_Tick();
-    Player->Position += direction * (DeltaPosition().length() * knockBackFactor);
+    // Left to right, direction first, so that a peer slides to the same bits.
+    Player->Position += direction * DeltaPosition().length() * knockBackFactor;
     Player->RotatePlayerTowardsLock(Player::RotationSpeed);
 }
 

@@ -20,11 +20,16 @@ public:
     StateSnapshot Snapshot() const override;
     void SyncSnapshot(const StateSnapshot& snapshot) override;
     void Enter() override;
+    // After a restore from a record alone, whose dead variant carries no throw: straight away
+    // from the rival as at the start (exact while neither fighter has moved since), with `factor`.
+    void RebuildThrow(float factor);
 
 protected:
     KnockDownState(PlayerStateName name, Velmor::PlayerAction action) : StateWithPlayerAction(name, action) {}
 
     void _Tick() override;
+    // Horizontal and unit length, zero when the rival is missing or right above or below.
+    btVector3 AwayFromRival() const;
 
     // Horizontal, unit length: the way the fighter is thrown.
     btVector3 direction{0.0f, 0.0f, 0.0f};

@@ -55,13 +55,38 @@ public:
         events = restoredEvents;
         emissions = restoredEmissions;
     }
+    // The same after a restore from a record alone, which carries no lists: what the state's
+    // last step raised from its timeline at the elapsed tick (the fighter's own hit, projectile
+    // and modifier events are not worked out again).
+    void RebuildLists() {
+        events.clear();
+        emissions.clear();
+        if (LastStepRaisedTimeline()) {
+            RaiseTimeline();
+        }
+    }
 
     bool IsInTransition() const { return elapsedTick() >= Length() - 1; }
 
+    // The classes of TestedStateClasses (StateClass.h) this object belongs to, worked out on
+    // first use: a state object never changes class.
+    std::uint32_t Classes() const { return classesKnown ? classes : WorkOutClasses(); }
+
 protected:
+    // Whether the step that left the state as it is raised the timeline's events and requests.
+    virtual bool LastStepRaisedTimeline() const { return false; }
+    // Appends this tick's timeline events and projectile requests to the lists.
+    virtual void RaiseTimeline() {}
+
     std::vector<Simulation::EmissionData> emissions;
     // An empty timeline: what a state without an action of its own plays.
     std::unique_ptr<ActionData> bufferedActionData;
+
+private:
+    std::uint32_t WorkOutClasses() const;
+
+    mutable std::uint32_t classes = 0;
+    mutable bool classesKnown = false;
 };
 
 }  // namespace Velmor

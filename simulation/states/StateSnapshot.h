@@ -39,8 +39,30 @@ struct StateSnapshot {
     }
     bool IsStateWithPlayerAction() const { return true; }
 
+    static constexpr const char* Label = "State";
     // The binary form: five common fields, then the tail of the record's Name. The tail of
     // every other name is empty, so its other fields read back as zero.
+    template <class Self, class Fields>
+    static void VisitFields(Self& self, Fields& fields) {
+        fields.Byte("Name", self.Name);
+        fields.Tick("StartTick", self.StartTick);
+        fields.Tick("OriginalStartTick", self.OriginalStartTick);
+        fields.Bool("Finished", self.Finished);
+        fields.Action("PlayerAction", self.PlayerAction);
+        const bool stun = self.IsStuntStateBase();
+        fields.Int("Duration", self.Duration, stun);
+        fields.Reach("PushBackFactor", self.PushBackFactor, stun);
+        fields.Action("HitTakenPlayerAction", self.HitTakenPlayerAction, stun);
+        const bool knockDown = self.Name == PlayerStateName::KnockDown;
+        fields.Vector3("Direction", self.Direction, knockDown);
+        fields.Reach("KnockBackFactor", self.KnockBackFactor, knockDown);
+        fields.Vector3("MoveDirection", self.MoveDirection, self.Name == PlayerStateName::Walk);
+        const bool attack = self.Name == PlayerStateName::Attack;
+        fields.Bool("RotatePlayerTowardsLock", self.RotatePlayerTowardsLock, attack);
+        fields.Vector3("RivalPositionOnStart", self.RivalPositionOnStart, attack);
+        fields.Bool("Succeeded", self.Succeeded, self.Name == PlayerStateName::GrabStart);
+    }
+
     void Serialize(Serialization::Serializer& serializer) const;
     void Deserialize(Serialization::Deserializer& deserializer);
 

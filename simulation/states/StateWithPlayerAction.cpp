@@ -18,7 +18,15 @@ StateWithPlayerAction::StateWithPlayerAction(PlayerStateName name, Velmor::Playe
 }
 
 const ActionData& StateWithPlayerAction::CurrentActionData() const {
-    return Player->GameDataHolder().GetActionData(Player->Weapon, PlayerAction);
+    const GameDataHolder& content = Player->GameDataHolder();
+    if (lookup.Data == nullptr || lookup.Content != &content || lookup.Weapon != Player->Weapon ||
+        lookup.Action != PlayerAction) {
+        lookup.Data = &content.GetActionData(Player->Weapon, PlayerAction);
+        lookup.Content = &content;
+        lookup.Weapon = Player->Weapon;
+        lookup.Action = PlayerAction;
+    }
+    return *lookup.Data;
 }
 
 std::int32_t StateWithPlayerAction::Length() const {
@@ -29,7 +37,15 @@ const Velmor::StateAtTick& StateWithPlayerAction::StateAtTick(std::int32_t tick)
     const ActionData& data = CurrentActionData();
     // Clamped below too: a restored start tick ahead of the clock must not sample outside
     // the animator track and throw out of the fighter's tick.
-    data.StateAtTick(std::max(std::min(tick, data.Length - 1), 0), sample);
+    const std::int32_t clamped = std::max(std::min(tick, data.Length - 1), 0);
+    if (sampledData != &data || sampledTick != clamped) {
+        // A sample that throws leaves the buffer partly filled: it holds no sample until the next
+        // one succeeds.
+        sampledData = nullptr;
+        data.StateAtTick(clamped, sample);
+        sampledData = &data;
+        sampledTick = clamped;
+    }
     return sample;
 }
 
@@ -72,6 +88,10 @@ void StateWithPlayerAction::_Tick() {
         Log::Debug("elapsed tick is negatvie " + std::to_string(elapsed) + " " +
                    std::string(EnumName(PlayerAction)));
     }
+    RaiseTimeline();
+}
+
+void StateWithPlayerAction::RaiseTimeline() {
     const Velmor::StateAtTick& sample = StateAtTick();
     for (const auto& clip : sample.Events) {
         PlayerEventData event;

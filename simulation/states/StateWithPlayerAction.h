@@ -3,10 +3,13 @@
 #include <LinearMath/btVector3.h>
 
 #include "core/gameplay/PlayerAction.h"
+#include "core/gameplay/PlayerWeapon.h"
 #include "simulation/states/State.h"
 #include "simulation/timeline/ActionData.h"
 
 namespace Velmor {
+
+class GameDataHolder;
 
 // A state that plays the tick timeline of one fighter action, for the fighter's weapon.
 class StateWithPlayerAction : public State {
@@ -33,11 +36,29 @@ public:
 protected:
     // Raises the timeline's events and projectile requests of this tick.
     void _Tick() override;
+    void RaiseTimeline() override;
+    // A state that runs this step ends with a step that raises nothing: once it has finished,
+    // its lists are empty. States whose own step skips this one say so.
+    bool LastStepRaisedTimeline() const override { return !Finished; }
 
 private:
+    // The timeline is asked for many times a tick and changes only with the action or weapon:
+    // the last answer is kept.
+    struct Lookup {
+        const GameDataHolder* Content = nullptr;
+        PlayerWeapon Weapon = PlayerWeapon::Fist;
+        Velmor::PlayerAction Action = Velmor::PlayerAction::None;
+        const ActionData* Data = nullptr;
+    };
+
     // Sampling is a read of the shared timeline; only this buffer, owned by the fighter's state
-    // object, changes. Reserved once so a tick allocates nothing.
+    // object, changes. Reserved once so a tick allocates nothing. It holds the sample of
+    // `sampledData` at `sampledTick`: asking for that again samples nothing (the content never
+    // changes during a battle).
     mutable Velmor::StateAtTick sample;
+    mutable const ActionData* sampledData = nullptr;
+    mutable std::int32_t sampledTick = 0;
+    mutable Lookup lookup;
 };
 
 }  // namespace Velmor

@@ -5,6 +5,16 @@
 
 namespace Velmor {
 
+namespace {
+
+// A true division of each component: btVector3's own division multiplies by the reciprocal, which
+// rounds differently.
+btVector3 DividedBy(const btVector3& vector, float divisor) {
+    return {vector.x() / divisor, vector.y() / divisor, vector.z() / divisor};
+}
+
+}  // namespace
+
 void StuntStateBase::PreInitialize(std::int32_t durationIn, float pushBackFactorIn,
                                    Velmor::PlayerAction hitTakenPlayerActionIn) {
     duration = durationIn;
@@ -40,14 +50,16 @@ void StuntStateBase::_Tick() {
     }
     // Coincident fighters have no away direction: no push rather than NaN.
     const btVector3 away = ExtendVector3::Normalized(Player->Position - Player->Rival->Position);
+    // Left to right, direction first: another grouping rounds differently in single precision, and a
+    // peer must push to the same bits.
     if (duration < LongStunTicks) {
         // A zero-tick stun has nothing to spread its push over.
         if (duration > 0) {
-            Player->Position += away * (pushBackFactor / static_cast<float>(duration));
+            Player->Position += DividedBy(away * pushBackFactor, static_cast<float>(duration));
         }
     } else if (elapsed <= LongStunTicks) {
         const float length = DeltaPosition().length();
-        Player->Position += away * (pushBackFactor * length);
+        Player->Position += away * pushBackFactor * length;
         totalLength += length;
     }
 }

@@ -26,6 +26,8 @@ public:
 
 protected:
     void _Tick() override;
+    // The base step runs first, also in the step that ends the stun.
+    bool LastStepRaisedTimeline() const override { return true; }
 
     std::int32_t duration = 16;
     float pushBackFactor = 0.2f;

@@ -48,6 +48,8 @@ public:
 
 protected:
     void _Tick() override;
+    // Its step raises nothing from the timeline.
+    bool LastStepRaisedTimeline() const override { return false; }
 
 private:
     // Indexed by walk sector, then by PlayerWeapon.

@@ -3,10 +3,10 @@
 #include <sstream>
 #include <vector>
 
-#include "core/EnumNames.h"
 #include "core/gameplay/Frame.h"
 #include "core/serialization/Serializer.h"
 #include "simulation/fighter/Player.h"
+#include "simulation/snapshots/SnapshotFields.h"
 #include "simulation/world/Game.h"
 
 namespace Velmor::Simulation {
@@ -60,64 +60,27 @@ std::uint64_t HeadlessBattle::Hash(std::span<const std::uint8_t> bytes) {
     return hash;
 }
 
-namespace {
-
-std::ostream& operator<<(std::ostream& out, const btVector3& v) {
-    return out << "(" << v.x() << ", " << v.y() << ", " << v.z() << ")";
-}
-
-template <typename E>
-std::string Name(E value) {
-    const std::string_view name = EnumName(value);
-    return name.empty() ? std::to_string(static_cast<std::int64_t>(value)) : std::string(name);
-}
-
-void DescribePlayer(std::ostream& out, const char* who, const PlayerSnapshot& p) {
-    out.precision(9);
-    out << who << ".Id " << p.Id << "\n";
-    out << who << ".Position " << p.Position << "\n";
-    out << who << ".Rotation (" << p.Rotation.x() << ", " << p.Rotation.y() << ", " << p.Rotation.z() << ", "
-        << p.Rotation.w() << ")\n";
-    out << who << ".Health " << p.Health << " LastHitDamage " << p.LastHitDamage << " AlreadyHit "
-        << p.AlreadyHit << "\n";
-    const StateSnapshot& s = p.State;
-    out << who << ".State " << Name(s.Name) << " start " << s.StartTick << " original " << s.OriginalStartTick
-        << " finished " << s.Finished << " action " << Name(s.PlayerAction) << "\n";
-    out << who << ".State stun " << s.Duration << " push " << s.PushBackFactor << " by "
-        << Name(s.HitTakenPlayerAction) << " direction " << s.Direction << " knock " << s.KnockBackFactor
-        << " move " << s.MoveDirection << " succeeded " << s.Succeeded << " turn "
-        << s.RotatePlayerTowardsLock << " rival " << s.RivalPositionOnStart << "\n";
-    for (const EmissionSnapshot& e : p.Emissions) {
-        out << who << ".Emission " << Name(e.EmissionType) << " action start " << e.ActionStartTick
-            << " index " << e.Index << " start " << e.StartTick << " explode " << e.ExplodeTick << " death "
-            << e.DeathTick << " at " << e.StartPosition << " speed " << e.Speed << " hit " << e.AlreadyHit
-            << "\n";
-    }
-    for (const TriggerSnapshot& t : p.Triggers) {
-        out << who << ".Trigger " << Name(t.Type) << " until " << t.Expiration << " " << Name(t.MoveAction)
-            << "\n";
-    }
-    out << who << ".Hitboxes";
-    for (bool flag : p.ActiveHitboxes) {
-        out << " " << flag;
-    }
-    out << "\n"
-        << who << ".Freeze " << p.FreezeFrameLeft << " Holding " << p.Holding << " Stick (" << p.InputAxis2D.x
-        << ", " << p.InputAxis2D.y << ")\n";
-    for (const ModifierSnapshot& m : p.Modifiers) {
-        out << who << ".Modifier " << Name(m.Name) << " start " << m.StartTick << " original "
-            << m.OriginalStartTick << " finished " << m.Finished << "\n";
-    }
-}
-
-}  // namespace
-
 std::string HeadlessBattle::Describe(const GameState& state) {
     std::ostringstream out;
-    out << "Tick " << state.Tick << " Ended " << state.Ended << "\n";
-    DescribePlayer(out, "Player1", state.Player1);
-    DescribePlayer(out, "Player2", state.Player2);
+    SnapshotFields::Dump dump(out, "");
+    GameState::VisitFields(state, dump);
     return out.str();
+}
+
+std::string HeadlessBattle::Differences(const GameState& a, const GameState& b) {
+    std::istringstream left(Describe(a));
+    std::istringstream right(Describe(b));
+    std::string out;
+    std::string l;
+    std::string r;
+    // Lists of different lengths shift the lines after them: the first difference is the one
+    // to read.
+    while (std::getline(left, l) && std::getline(right, r)) {
+        if (l != r) {
+            out += l + "  /  " + r.substr(r.find(' ') + 1) + "\n";
+        }
+    }
+    return out;
 }
 
 }  // namespace Velmor::Simulation

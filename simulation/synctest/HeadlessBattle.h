@@ -49,6 +49,8 @@ public:
     static std::uint64_t Hash(std::span<const std::uint8_t> bytes);
     // A readable dump of the state, one field per line.
     static std::string Describe(const GameState& state);
+    // The lines of two states' dumps that differ, "Player1.Position (1, 0, 2)  /  (1, 0, 2.5)".
+    static std::string Differences(const GameState& a, const GameState& b);
 
     Game& World() { return *game; }
 

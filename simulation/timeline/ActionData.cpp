@@ -10,25 +10,28 @@ void StateAtTick::Reserve() {
     EffectGroups.reserve(TrackData<ClipData>::BufferCapacity);
 }
 
+namespace {
+
+// A track that gives one value at a tick, and one that gives every clip covering it.
+template <class Track, class Value>
+void Fill(const Track& track, std::int32_t tick, Value& out) {
+    out = track.StateAtTick(tick);
+}
+
+template <class Track, class Clip>
+void Fill(const Track& track, std::int32_t tick, std::vector<Clip>& out) {
+    track.StateAtTick(tick, false, out);
+}
+
+}  // namespace
+
 void ActionData::StateAtTick(std::int32_t tick, Velmor::StateAtTick& out) const {
     out.EffectGroups.clear();
     for (const EffectGroupData& group : EffectGroups) {
         out.EffectGroups.push_back(group.StateAtTick(tick));
     }
-    out.AnimatorState = AnimatorTrack.StateAtTick(tick);
-    out.LeftHitboxActive = LeftHitboxActiveTrack.StateAtTick(tick);
-    out.RightHitboxActive = RightHitboxActiveTrack.StateAtTick(tick);
-    out.Interruptible = InterruptibleTrack.StateAtTick(tick);
-    out.Hitbox1Active = Hitbox1ActiveTrack.StateAtTick(tick);
-    out.Hitbox2Active = Hitbox2ActiveTrack.StateAtTick(tick);
-    out.HurtboxTransform = HurtboxTrack.StateAtTick(tick);
-    out.LeftHandTransform = LeftHandTrack.StateAtTick(tick);
-    out.RightHandTransform = RightHandTrack.StateAtTick(tick);
-    out.Hitbox1Transform = Hitbox1Track.StateAtTick(tick);
-    out.Hitbox2Transform = Hitbox2Track.StateAtTick(tick);
-    out.PlayerTransform = PlayerTrack.StateAtTick(tick);
-    EventTrack.StateAtTick(tick, false, out.Events);
-    EmissionTrack.StateAtTick(tick, false, out.Emissions);
+    ForEachTrack(*this,
+                 [&](const char*, const auto& track, auto field, bool) { Fill(track, tick, out.*field); });
 }
 
 std::int32_t ActionData::FirstActiveTick() const {

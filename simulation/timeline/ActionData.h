@@ -53,6 +53,30 @@ public:
     Velmor::AttackData AttackData;
     std::vector<EffectGroupData> EffectGroups;
 
+    // The tracks, each once, under the names of the content file: visit(name, track, field,
+    // volume), with the field of a sample the track fills and whether the track places a hit or
+    // hurt volume (which needs a scale and a rotation). Reading, checking and sampling a timeline
+    // all walk this list, so a track added here is read, checked and sampled; the effect groups
+    // are a list of named tracks beside it.
+    template <class Self, class Visit>
+    static void ForEachTrack(Self& action, Visit&& visit) {
+        using Sample = Velmor::StateAtTick;
+        visit("AnimatorTrack", action.AnimatorTrack, &Sample::AnimatorState, false);
+        visit("PlayerTrack", action.PlayerTrack, &Sample::PlayerTransform, false);
+        visit("LeftHitboxActiveTrack", action.LeftHitboxActiveTrack, &Sample::LeftHitboxActive, false);
+        visit("RightHitboxActiveTrack", action.RightHitboxActiveTrack, &Sample::RightHitboxActive, false);
+        visit("Hitbox1ActiveTrack", action.Hitbox1ActiveTrack, &Sample::Hitbox1Active, false);
+        visit("Hitbox2ActiveTrack", action.Hitbox2ActiveTrack, &Sample::Hitbox2Active, false);
+        visit("InterruptibleTrack", action.InterruptibleTrack, &Sample::Interruptible, false);
+        visit("HurtboxTrack", action.HurtboxTrack, &Sample::HurtboxTransform, true);
+        visit("LeftHandTrack", action.LeftHandTrack, &Sample::LeftHandTransform, true);
+        visit("RightHandTrack", action.RightHandTrack, &Sample::RightHandTransform, true);
+        visit("Hitbox1Track", action.Hitbox1Track, &Sample::Hitbox1Transform, true);
+        visit("Hitbox2Track", action.Hitbox2Track, &Sample::Hitbox2Transform, true);
+        visit("EventTrack", action.EventTrack, &Sample::Events, false);
+        visit("EmissionTrack", action.EmissionTrack, &Sample::Emissions, false);
+    }
+
     // Writes every track at the tick into `out`. The tick is taken as given (the states clamp
     // it). Throws TimelineError("No clip") when no animator clip covers it, leaving `out` partly
     // filled. Allocates nothing once `out` has grown to fit (see StateAtTick::Reserve).

@@ -50,6 +50,7 @@ Arena::Arena(const ColliderListData& colliders) {
     floor->Tag = "Floor";
     floor->SetOrientation(floorData->Rotation);
     floor->SetGroup(FloorCollisionGroup());
+    floor->SetStatic(true);
     moveSpace.Add(*floor);
 
     walls.reserve(WallCount);
@@ -62,6 +63,7 @@ Arena::Arena(const ColliderListData& colliders) {
         wall->Tag = "Wall";
         wall->SetOrientation(rotation);
         wall->SetGroup(WallCollisionGroup());
+        wall->SetStatic(true);
         moveSpace.Add(*wall);
         walls.push_back(std::move(wall));
     }

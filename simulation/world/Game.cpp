@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/serialization/SerializationError.h"
 #include "records/BattleData.h"
 #include "simulation/content/GameDataHolder.h"
 #include "simulation/fighter/Player.h"
@@ -11,9 +12,7 @@
 namespace Velmor {
 
 Game::Game(const BattleData& battleData)
-    : gameDataHolder(battleData.GameDataHolder),
-      lengthInSeconds(battleData.LengthInSeconds),
-      randomGenerator(static_cast<std::uint64_t>(static_cast<std::uint32_t>(battleData.Seed))) {
+    : gameDataHolder(battleData.GameDataHolder), lengthInSeconds(battleData.LengthInSeconds) {
     if (gameDataHolder == nullptr) {
         throw std::invalid_argument("A battle needs its content (GameDataHolder)");
     }
@@ -81,14 +80,39 @@ GameState Game::State() const {
     return state;
 }
 
-void Game::SyncState(const GameState& state, const Gameplay::GameTime& time) {
+void Game::Check(const GameState& state, std::int32_t tick) const {
     // Checked whole before anything changes: a bad record must not leave the fighters half
     // restored.
-    if (auto fault = GameStateValidator::Validate(state)) {
+    if (auto fault = GameStateValidator::Validate(state, *this, tick)) {
         throw std::invalid_argument(*fault);
     }
-    Player1->SyncSnapshot(state.Player1, time);
-    Player2->SyncSnapshot(state.Player2, time);
+}
+
+void Game::SyncState(const GameState& state, const Gameplay::GameTime& time) {
+    GameState sent;
+    try {
+        sent = state.AsSent();
+    } catch (const Serialization::SerializationError& error) {
+        throw std::invalid_argument(error.what());
+    }
+    Check(sent, time.CurrentTick);
+    Player1->SyncSnapshot(sent.Player1, time);
+    Player2->SyncSnapshot(sent.Player2, time);
+    Player1->RebuildUnsent();
+    Player2->RebuildUnsent();
+    LastTick = time.CurrentTick;
+}
+
+RollbackSave Game::Save() const {
+    return RollbackSave{State(), Player1->Memory(), Player2->Memory()};
+}
+
+void Game::Restore(const RollbackSave& save, const Gameplay::GameTime& time) {
+    Check(save.State, time.CurrentTick);
+    Player1->SyncSnapshot(save.State.Player1, time);
+    Player2->SyncSnapshot(save.State.Player2, time);
+    Player1->RestoreMemory(save.Player1);
+    Player2->RestoreMemory(save.Player2);
     LastTick = time.CurrentTick;
 }
 

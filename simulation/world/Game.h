@@ -4,12 +4,12 @@
 #include <memory>
 #include <vector>
 
-#include "core/RandomGenerator.h"
 #include "core/gameplay/Frame.h"
 #include "core/gameplay/GameTime.h"
 #include "simulation/fighter/Event.h"
 #include "simulation/fighter/InputHolder.h"
 #include "simulation/snapshots/GameState.h"
+#include "simulation/snapshots/RollbackSave.h"
 #include "simulation/world/RandomTickValues.h"
 
 namespace Velmor {
@@ -48,25 +48,33 @@ public:
     // `silence` is accepted for the callers' sake and changes nothing.
     void Tick(const Gameplay::Frame& frame, bool silence = false);
     GameState State() const;
-    // Overwrites both fighters from the record (its Tick and Ended are not read: the world takes
-    // time.CurrentTick). A record GameStateValidator rejects throws std::invalid_argument with
-    // the reason and changes nothing.
+    // Overwrites both fighters from the record as its binary form carries it, whatever the world
+    // held before: values the form leaves out are worked out from the ones it carries, so the
+    // same bytes give the same battle in any world. Its Tick and Ended are not read (the world
+    // takes time.CurrentTick). A record GameStateValidator rejects, content included, throws
+    // std::invalid_argument with the reason and changes nothing.
     void SyncState(const GameState& state, const Gameplay::GameTime& time);
+    // The world's own rollback: its state record and what its fighters' next ticks read beyond it.
+    RollbackSave Save() const;
+    // Puts the world back exactly as it was when saved; refuses a bad save as SyncState does.
+    void Restore(const RollbackSave& save, const Gameplay::GameTime& time);
 
     bool Ended() const;
     std::int32_t TotalTicks() const { return lengthInSeconds * Gameplay::GameTime::TicksPerSecond; }
     std::int32_t TicksLeft() const { return Infinite ? TotalTicks() : TotalTicks() - LastTick; }
 
     const Velmor::GameDataHolder& GameDataHolder() const { return *gameDataHolder; }
-    Velmor::Arena& Arena() const { return *arena; }
+    Velmor::Arena& Arena() { return *arena; }
+    const Velmor::Arena& Arena() const { return *arena; }
 
 private:
     void SetupForTick();
+    // Throws std::invalid_argument with the reason when the state must not be restored at `tick`.
+    void Check(const GameState& state, std::int32_t tick) const;
 
     // Shared with every other battle of the process: never changed.
     std::shared_ptr<const Velmor::GameDataHolder> gameDataHolder;
     std::int32_t lengthInSeconds;
-    RandomGenerator randomGenerator;
     RandomTickValues randomVal;
     InputHolder p1InputHolder;
     InputHolder p2InputHolder;

@@ -17,11 +17,11 @@
 #include "backend/SaveManager.h"
 #include "backend/ServerEnvironment.h"
 #include "backend/StubServerEnvironment.h"
-#include "core/runtime/LocalConfig.h"
 #include "engine/HeadlessRunner.h"
 #include "engine/Logger.h"
 #include "records/MyData.h"
 #include "records/RecordServices.h"
+#include "runtime/LocalConfig.h"
 
 namespace Velmor::Testing {
 

@@ -134,6 +134,7 @@ TEST_F(DataServiceTest, RefusedOperationsFailInTheCall) {
 }
 
 TEST_F(DataServiceTest, WakeUpKeepsTheHostAndEndsAFrameLater) {
+    UseConfiguration("[server]\nsigningkey=TestSigningKey0123456789abcdefAB\n");
     const Engine::TaskHandle task = owner().StartTask(service.WakeUp("https://api.example.test"));
     EXPECT_EQ(service.Host(), "https://api.example.test");
     EXPECT_THAT(Lines(Engine::LogType::Log), Contains("Host: https://api.example.test"));
@@ -144,6 +145,7 @@ TEST_F(DataServiceTest, WakeUpKeepsTheHostAndEndsAFrameLater) {
 
 // Every request carries the account token, so none may go out in clear to another machine.
 TEST_F(DataServiceTest, WakeUpRefusesPlainHttpToAnotherMachine) {
+    UseConfiguration("[server]\nsigningkey=TestSigningKey0123456789abcdefAB\n");
     owner().StartTask(service.WakeUp("http://api.example.test"));
     EXPECT_EQ(service.Host(), "");
     EXPECT_THAT(Lines(Engine::LogType::Error), ElementsAre(::testing::HasSubstr("in clear")));

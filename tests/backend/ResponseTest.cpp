@@ -215,17 +215,17 @@ TEST_F(ResponseTest, LinkedRecordsKeepTheirLinks) {
     ASSERT_TRUE(clans.Success());
     const auto& clan = clans.Results->at(0);
     ASSERT_EQ(clan->ClanMembersList.size(), 1u);
-    EXPECT_EQ(clan->ClanMembersList[0]->Clan.Get(), clan);
+    EXPECT_EQ(clan->ClanMembersList[0]->Clan.Get(), clan.get());
     const auto user = clan->ClanMembersList[0]->User.Get();
     ASSERT_NE(user, nullptr);
-    EXPECT_EQ(user->Clan(), clan);
+    EXPECT_EQ(user->Clan(), clan.get());
     EXPECT_EQ(user->Role(), ClanMemberRole::Elder);
 
     const Response<MyData> account(Reply(
         200, R"({"result":{"id":3,"clan_member_invites":[{"id":9,"state":"pending_user_response"}]}})"));
     ASSERT_TRUE(account.Success());
     ASSERT_EQ(account.Result->ClanMemberInvitesList.size(), 1u);
-    EXPECT_EQ(account.Result->ClanMemberInvitesList[0]->User.Get(), account.Result);
+    EXPECT_EQ(account.Result->ClanMemberInvitesList[0]->User.Get(), account.Result.get());
 }
 
 TEST_F(ResponseTest, MyDataPatchesThePlayerRecordOnSuccessAndOnFailure) {
@@ -257,7 +257,7 @@ TEST_F(ResponseTest, MyDataPatchesThePlayerRecordOnSuccessAndOnFailure) {
         if (c.invitations) {
             ASSERT_EQ(current->ClanMemberInvitesList.size(), 1u);
             EXPECT_EQ(current->ClanMemberInvitesList[0]->Id, 9);
-            EXPECT_EQ(current->ClanMemberInvitesList[0]->User.Get(), current);
+            EXPECT_EQ(current->ClanMemberInvitesList[0]->User.Get(), current.get());
         } else {
             EXPECT_THAT(current->ClanMemberInvitesList, IsEmpty());
         }

@@ -104,7 +104,8 @@ TEST_F(ServerEnvironmentTest, ConfiguredEndpointsAreReadAtEveryAccess) {
 
 TEST_F(ServerEnvironmentTest, ServiceIsMadeOnceAndWokenWithTheApiUrl) {
     auto& owner = host().CreateObject("owner").AddComponent<Owner>();
-    UseConfiguration("[server]\napiurl=https://api.example.test\n");
+    UseConfiguration(
+        "[server]\napiurl=https://api.example.test\nsigningkey=TestSigningKey0123456789abcdefAB\n");
     ServerEnvironment& configured = *ServerEnvironment::Environments().at(Name::Config);
     const Engine::TaskHandle wake = owner.StartTask(configured.WakeUp());
     DataService& service = configured.Service();

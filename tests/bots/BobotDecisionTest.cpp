@@ -3,9 +3,11 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <vector>
 
 #include "bots/Bobot.h"
+#include "core/gameplay/Frame.h"
 #include "simulation/states/HitStunState.h"
 #include "simulation/states/IdleState.h"
 #include "simulation/states/WalkState.h"
@@ -165,12 +167,38 @@ TEST_F(BobotDecision, DifficultyScheduleOpensTheTacticWindow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.difficulty << " at " << c.periodTick);
         bot.Difficulty = c.difficulty;
-        // Player1's clock reads 600 + periodTick while the bot makes the next tick's input.
-        const GameInput input = Step(601 + c.periodTick);
+        // The window follows the tick the input is made for, not the fighters' clocks a tick behind.
+        const GameInput input = Step(600 + c.periodTick);
         EXPECT_EQ(input.AttackRanged, c.recorded);
         EXPECT_EQ(input.Hold, c.guard);
-        EXPECT_EQ(input.Tick, 609 + c.periodTick);
+        EXPECT_EQ(input.Tick, 608 + c.periodTick);
     }
+}
+
+TEST_F(BobotDecision, TimesItsTacticsByTheMatchTickItDecidesFor) {
+    // Driven as the match driver does: the clock moves to tick t, the bot makes t's input, then
+    // the world steps t. A guard recorded on every tick meets the still empty guard up to match
+    // tick 21, is suppressed from tick 22 and is taken anew at tick 66.
+    std::vector<GameInput> inputs;
+    for (std::int32_t t = 0; t < 200; ++t) {
+        inputs.push_back(At(t, Testing::Pressed(false, false, false, true, PlayerAction::None, {})));
+    }
+    profile = {Entry(inputs, 0)};
+    bot.SetPossibleActions(profile);
+    std::map<std::int32_t, GameInput> made;
+    Gameplay::Frame frame;
+    for (std::int32_t t = 1; t <= 70; ++t) {
+        frame.Time.CurrentTick = t;
+        made[t] = bot.Tick(*world.World, frame.Time);
+        EXPECT_EQ(made[t].Tick, t + Bobot::InputDelay);
+        world.World->Tick(frame);
+    }
+    EXPECT_FALSE(made[21].Present);
+    EXPECT_TRUE(made[22].Present);
+    EXPECT_FALSE(made[22].Hold);
+    EXPECT_FALSE(made[65].Hold);
+    EXPECT_TRUE(made[66].Hold);
+    EXPECT_TRUE(made[70].Hold);
 }
 
 TEST_F(BobotDecision, WithoutKnowledgeOnlyTheTacticsPlay) {

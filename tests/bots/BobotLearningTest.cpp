@@ -4,9 +4,9 @@
 
 #include "bots/BattleRecording.h"
 #include "bots/Bobot.h"
-#include "bots/ProfileWriter.h"
 #include "core/gameplay/Frame.h"
-#include "simulation/content/ContentReader.h"
+#include "simulation/contentfiles/ContentReader.h"
+#include "simulation/contentfiles/ProfileWriter.h"
 #include "tests/bots/BotFixture.h"
 
 namespace Velmor::Ai {
@@ -15,7 +15,7 @@ namespace {
 // A short battle where the first fighter stands, walks in, attacks and walks a few steps.
 BattleRecording Recorded() {
     BattleRecording recording;
-    const auto battle = Testing::BotBattle();
+    const std::shared_ptr<BattleData> battle = Testing::ShippedBattle();
     recording.BattleData = battle;
     Game game(*battle);
     for (std::int32_t tick = 1; tick <= 200; ++tick) {
@@ -115,7 +115,7 @@ TEST(BobotLearning, WrittenProfileReadsBackTheSame) {
 TEST(BobotLearning, NothingToLearnFromAnEmptyRecording) {
     BattleRecording empty;
     EXPECT_TRUE(Bobot::ReadReplay(empty).empty());
-    empty.BattleData = Testing::BotBattle();
+    empty.BattleData = Testing::ShippedBattle();
     EXPECT_TRUE(Bobot::ReadReplay(empty).empty());
 }
 

@@ -2,9 +2,13 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "bots/Bobot.h"
+#include "bots/ProjectileFacts.h"
+#include "core/Log.h"
+#include "simulation/projectiles/EmissionsManager.h"
 #include "simulation/states/IdleState.h"
 #include "tests/bots/BotFixture.h"
 
@@ -32,24 +36,25 @@ TEST(BobotGeometry, OffsetsAndRoomToTheEdge) {
 
 TEST(BobotGeometry, SideDashByLateralOffset) {
     const btVector3 north(0.0f, 0.0f, 1.0f);
+    const btVector3 east(1.0f, 0.0f, 0.0f);
     const struct {
         const char* name;
         float offset;
         btVector3 position;
+        btVector3 facing;
         std::optional<PlayerAction> expected;
     } cases[] = {
-        {"passing on my left", -0.5f, {0.0f, 0.0f, 0.0f}, PlayerAction::DashRight},
-        {"passing on my right", 0.5f, {0.0f, 0.0f, 0.0f}, PlayerAction::DashLeft},
-        {"straight at me near the east wall", 0.02f, {3.0f, 0.0f, 0.0f}, PlayerAction::DashLeft},
-        {"straight at me near the west wall", 0.02f, {-3.0f, 0.0f, 0.0f}, PlayerAction::DashRight},
-        {"outside the arena: no room either side", 0.0f, {5.0f, 0.0f, 0.0f}, PlayerAction::DashLeft},
-        {"not a number", NAN, {0.0f, 0.0f, 0.0f}, std::nullopt},
+        {"passing on my left", -0.5f, {0.0f, 0.0f, 0.0f}, north, PlayerAction::DashRight},
+        {"passing on my right", 0.5f, {0.0f, 0.0f, 0.0f}, north, PlayerAction::DashLeft},
+        {"straight at me near the east wall", 0.02f, {3.0f, 0.0f, 0.0f}, north, PlayerAction::DashLeft},
+        {"straight at me near the west wall", 0.02f, {-3.0f, 0.0f, 0.0f}, north, PlayerAction::DashRight},
+        {"outside the arena: no room either side", 0.0f, {5.0f, 0.0f, 0.0f}, east, PlayerAction::DashLeft},
+        {"not a number", NAN, {0.0f, 0.0f, 0.0f}, north, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         GameInput input;
-        Bobot::avoidProjectileAccordingToParallelDistance(
-            input, c.offset, c.position, c.name[0] == 'o' ? btVector3(1.0f, 0.0f, 0.0f) : north);
+        Bobot::avoidProjectileAccordingToParallelDistance(input, c.offset, c.position, c.facing);
         EXPECT_EQ(input.MoveAction, c.expected.value_or(PlayerAction::None));
     }
 }
@@ -58,8 +63,35 @@ class BobotTactics : public ::testing::Test {
 protected:
     BobotTactics() : bot(world.P1(), random) {}
 
+    // The match at `tick`, as the bot's tactics read it.
+    void At(std::int32_t tick) {
+        world.SetTick(tick);
+        bot.SetMatchClock(world.Clock);
+    }
+
     StateRecord Record() const {
-        return Bobot::stateRecordFromGame(*world.World, world.P1(), world.P2(), world.P1().Time);
+        return Bobot::stateRecordFromGame(*world.World, world.P1(), world.P2(), world.Clock);
+    }
+
+    // One live projectile of the rival, fired at `startTick` from `from` at `speed` (units per
+    // second), placed where it is at the current tick.
+    void Fire(EmissionType type, btVector3 from, btVector3 speed, std::int32_t startTick) {
+        EmissionSnapshot shot;
+        shot.EmissionType = type;
+        shot.PlayerAction =
+            type == EmissionType::Rocket ? PlayerAction::RocketAttack : PlayerAction::GrenadeAttack;
+        shot.StartPosition = from;
+        shot.Speed = speed;
+        shot.StartTick = startTick;
+        shot.ActionStartTick = startTick;
+        shot.DeathTick = startTick + Emission::DefaultLifeTime;
+        world.P2().EmissionsManager->Sync({shot});
+    }
+
+    // Me at (x, 0, 0) facing north; the rival 3.5 ahead, facing me.
+    void Stand(float x = 0.0f) {
+        BotWorld::Place(world.P1(), x, 0.0f, 0.0f, 1.0f);
+        BotWorld::Place(world.P2(), x, 3.5f, 0.0f, -1.0f);
     }
 
     BotWorld world;
@@ -89,7 +121,7 @@ TEST_F(BobotTactics, AvoidFlinchesKeepsAGuardThenSuppressesIt) {
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.tick);
-        world.SetTick(step.tick);
+        At(step.tick);
         GameInput input = step.input;
         input.Tick = step.tick + 8;
         EXPECT_EQ(bot.avoidFlinches(*world.World, input), step.acted);
@@ -108,7 +140,7 @@ TEST_F(BobotTactics, GetCloserWalksInThirtyOneTicksThenWaits) {
     };
     std::vector<std::int32_t> walked;
     for (std::int32_t tick = 0; tick < 400; ++tick) {
-        world.SetTick(tick);
+        At(tick);
         // Close in once, at tick 100: the first walk-in ends there.
         at(tick == 100 ? lightFull - 0.1f : lightFull + 0.05f);
         GameInput input;
@@ -142,7 +174,7 @@ TEST_F(BobotTactics, GetCloserWalksInThirtyOneTicksThenWaits) {
 
 TEST_F(BobotTactics, PerfectShieldWindowAgainstAMeleeAttack) {
     Player& rival = world.P2();
-    world.SetTick(600);
+    At(600);
     BotWorld::Attack(rival, PlayerAction::Attack1, 0);
     const std::int32_t first = rival.CurrentState->CurrentActionData().FirstActiveTick();
     ASSERT_GE(first, 8);
@@ -170,7 +202,7 @@ TEST_F(BobotTactics, PerfectShieldWindowAgainstAMeleeAttack) {
 
 TEST_F(BobotTactics, ComboPressesAgainWhileTheLandedChainRuns) {
     Player& me = world.P1();
-    world.SetTick(700);
+    At(700);
     BotWorld::Attack(me, PlayerAction::HeavyAttack1, 3);
     me.lastHit.Valid = true;
     me.lastHit.PlayerAction = PlayerAction::HeavyAttack1;
@@ -183,7 +215,7 @@ TEST_F(BobotTactics, ComboPressesAgainWhileTheLandedChainRuns) {
     EXPECT_TRUE(bot.combo(input));
     EXPECT_TRUE(input.AttackRight);
     // A new state ends the follow-up.
-    world.SetTick(720);
+    At(720);
     BotWorld::Enter(me, *me.idleState);
     input = GameInput{};
     EXPECT_FALSE(bot.combo(input));
@@ -222,6 +254,140 @@ TEST_F(BobotTactics, PreventStupidStuffDropsAttacksOutOfReach) {
         EXPECT_EQ(input.AttackRight, c.right);
         EXPECT_EQ(input.AttackRanged, c.ranged);
     }
+}
+
+TEST_F(BobotTactics, ARocketIsDodgedAwayFromItsLineAndForcesADashOnlyPassingOnTheRight) {
+    // The rocket flies south at me from 3 ahead; its lateral offset is my signed distance to the
+    // right of its flight line, so a rocket passing on my left gives a negative one.
+    const struct {
+        const char* name;
+        float myX;
+        float offset;
+        std::optional<PlayerAction> dodge;
+        bool forcedDash;
+    } cases[] = {
+        {"0.5 on my left", 0.0f, -0.5f, PlayerAction::DashRight, false},
+        {"0.5 on my right", 0.0f, 0.5f, PlayerAction::DashLeft, false},
+        {"straight at me by the east wall", 3.0f, 0.02f, PlayerAction::DashLeft, false},
+        {"straight at me by the west wall", -3.0f, 0.02f, PlayerAction::DashRight, false},
+        {"well clear on my left", 0.0f, -3.0f, std::nullopt, false},
+        {"well clear on my right", 0.0f, 3.0f, std::nullopt, true},
+    };
+    std::vector<std::string> logged;
+    Log::SetSink([&logged](LogLevel, std::string_view line) { logged.emplace_back(line); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        logged.clear();
+        At(500);
+        Stand(c.myX);
+        // Flying at me, the rocket's right is my left: a line `offset` to my right leaves me
+        // `offset` to its right.
+        Fire(EmissionType::Rocket, {c.myX + c.offset, 1.0f, 3.0f}, {0.0f, 0.0f, -10.0f}, 500);
+        const StateRecord record = Record();
+        ASSERT_EQ(record.ClosestProjectileType, EmissionType::Rocket);
+        const Bobot::RocketInfo rocket = bot.rocketInfo();
+        ASSERT_TRUE(rocket.Valid);
+        EXPECT_NEAR(rocket.ParallelDistanceToPlayer, c.offset, 1e-5f);
+
+        GameInput input = Testing::Pressed(false, false, false, true, PlayerAction::None, {});
+        EXPECT_EQ(bot.avoidRocket(*world.World, input), c.dodge.has_value());
+        EXPECT_EQ(input.MoveAction, c.dodge.value_or(PlayerAction::None));
+        EXPECT_TRUE(input.Hold);  // the dodge writes the move only
+
+        GameInput walk;
+        EXPECT_EQ(bot.getCloser(*world.World, walk, record), c.forcedDash);
+        EXPECT_EQ(walk.MoveAction, c.forcedDash ? PlayerAction::DashForward : PlayerAction::None);
+        EXPECT_EQ(logged == std::vector<std::string>{"forced forward dash"}, c.forcedDash);
+    }
+    Log::Reset();
+}
+
+TEST_F(BobotTactics, AGrenadeIsDodgedEarlyAndGuardedAgainstOnTheFloor) {
+    // Dropped from 1.5 at tick 1000 with no speed: it lands where it was dropped and blasts later.
+    const float explode = ProjectileFacts::GrenadeExplodeTick(0.0f, 1.5f) + 1000.0f;
+    const auto lastDodge = static_cast<std::int32_t>(explode - 2.0f - 8.0f - 15.0f);
+    const auto firstGuard = static_cast<std::int32_t>(std::ceil(explode - 2.0f - 8.0f));
+    ASSERT_LT(lastDodge, firstGuard);
+    const struct {
+        const char* name;
+        std::int32_t tick;
+        float x;
+        std::optional<PlayerAction> dodge;
+        bool guard;
+    } cases[] = {
+        {"just thrown, on my right", 1000, 1.0f, PlayerAction::DashLeft, false},
+        {"just thrown, on my left", 1000, -1.0f, PlayerAction::DashRight, false},
+        {"last tick to dodge", lastDodge, 1.0f, PlayerAction::DashLeft, false},
+        {"too late to dodge, not yet blasting", lastDodge + 1, 1.0f, std::nullopt, false},
+        {"about to blast beside me", firstGuard, 1.0f, std::nullopt, true},
+        {"about to blast, far off", firstGuard, 2.6f, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        At(c.tick);
+        Stand();
+        Fire(EmissionType::Grenade, {c.x, 1.5f, 0.0f}, {0.0f, 0.0f, 0.0f}, 1000);
+        const StateRecord record = Record();
+        ASSERT_EQ(record.ClosestProjectileType, EmissionType::Grenade);
+        const Bobot::GrenadeInfo grenade = bot.grenadeInfo();
+        EXPECT_FLOAT_EQ(grenade.ExplodeTick, explode);
+        EXPECT_EQ(grenade.FloorPosition, btVector3(c.x, 0.0f, 0.0f));
+
+        GameInput input = Testing::Pressed(true, false, false, false, PlayerAction::None, {0.0f, 1.0f});
+        EXPECT_EQ(bot.avoidGrenade(*world.World, input), c.dodge.has_value());
+        EXPECT_EQ(input.MoveAction, c.dodge.value_or(PlayerAction::None));
+        EXPECT_EQ(input.AttackLeft, !c.dodge);
+
+        GameInput shield = Testing::Pressed(true, false, false, false, PlayerAction::None, {});
+        EXPECT_EQ(bot.tryPerfectShield(*world.World, shield, record), c.guard);
+        EXPECT_EQ(shield.Hold, c.guard);
+    }
+}
+
+TEST_F(BobotTactics, PerfectShieldRaisesTheGuardAgainstARocketAboutToHit) {
+    const struct {
+        const char* name;
+        btVector3 from;
+        btVector3 speed;
+        bool guard;
+    } cases[] = {
+        {"1.5 ahead, flying at me", {0.0f, 1.0f, 1.5f}, {0.0f, 0.0f, -10.0f}, true},
+        {"1.5 ahead, flying past sideways", {0.0f, 1.0f, 1.5f}, {10.0f, 0.0f, 0.0f}, false},
+        {"2.5 ahead, flying at me", {0.0f, 1.0f, 2.5f}, {0.0f, 0.0f, -10.0f}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        At(800);
+        Stand();
+        Fire(EmissionType::Rocket, c.from, c.speed, 800);
+        GameInput input = Testing::Pressed(false, true, false, false, PlayerAction::None, {});
+        EXPECT_EQ(bot.tryPerfectShield(*world.World, input, Record()), c.guard);
+        EXPECT_EQ(input.Hold, c.guard);
+        EXPECT_EQ(input.AttackRight, !c.guard);
+    }
+}
+
+TEST_F(BobotTactics, GrenadesAreThrownRarelyAndNeverOverALiveOneNearby) {
+    At(900);
+    // Face to face, out of reach.
+    BotWorld::Place(world.P1(), 0.0f, 0.0f, 0.0f, 1.0f);
+    BotWorld::Place(world.P2(), 0.0f, 3.0f, 0.0f, -1.0f);
+    const auto throws = [&] {
+        int fired = 0;
+        for (int i = 0; i < 5000; ++i) {
+            GameInput input;
+            EXPECT_FALSE(bot.throwGrenades(*world.World, input, Record()));
+            fired += input.AttackRanged ? 1 : 0;
+        }
+        return fired;
+    };
+    const int free = throws();
+    EXPECT_GT(free, 0);
+    EXPECT_LT(free, 100);  // 9 in 1000 expected
+    Fire(EmissionType::Grenade, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 880);
+    EXPECT_EQ(throws(), 0);
+    Fire(EmissionType::Grenade, {0.0f, 0.0f, -2.8f}, {0.0f, 0.0f, 0.0f}, 880);
+    EXPECT_GT(throws(), 0);
 }
 
 }  // namespace

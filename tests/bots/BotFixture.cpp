@@ -1,48 +1,15 @@
 #include "tests/bots/BotFixture.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <stdexcept>
-#include <string>
 
-#include "records/JsonNode.h"
-#include "simulation/content/FileData.h"
 #include "simulation/states/AttackState.h"
 
 namespace Velmor::Testing {
 
-namespace {
-
-std::string Root() {
-    const char* source = std::getenv("VELMOR_SOURCE_DIR");
-    return std::string(source != nullptr ? source : ".") + "/Assets/Multiplayer/Resources/";
-}
-
-}  // namespace
-
-std::shared_ptr<const GameDataHolder> BotContent() {
-    static const std::shared_ptr<const GameDataHolder> content =
-        std::make_shared<const GameDataHolder>(FileData::ReadData(Root()));
-    return content;
-}
-
-std::shared_ptr<BattleData> BotBattle(std::int32_t lengthInSeconds) {
-    const auto document = JsonNode::Parse(FileData::ReadText(Root() + "Battle.json"));
-    auto battle = std::make_shared<BattleData>();
-    const FillResult filled = RecordFill::Fill(*battle, JsonNode(*document)["result"]);
-    if (!filled) {
-        throw std::runtime_error("Battle.json: " + filled.Error);
-    }
-    battle->GameDataHolder = BotContent();
-    battle->LengthInSeconds = lengthInSeconds;
-    battle->UserData1->Id = 1;
-    battle->UserData2->Id = 2;
-    return battle;
-}
-
-BotWorld::BotWorld() : Battle(BotBattle()), World(std::make_unique<Game>(*Battle)) {}
+BotWorld::BotWorld() : Battle(ShippedBattle()), World(std::make_unique<Game>(*Battle)) {}
 
 void BotWorld::SetTick(std::int32_t tick) {
+    Clock.CurrentTick = tick;
     P1().Time.CurrentTick = tick;
     P2().Time.CurrentTick = tick;
 }

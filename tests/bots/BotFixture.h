@@ -4,27 +4,23 @@
 
 #include "core/gameplay/GameInput.h"
 #include "records/BattleData.h"
-#include "simulation/content/GameDataHolder.h"
 #include "simulation/fighter/Player.h"
 #include "simulation/world/Game.h"
+#include "tests/support/ShippedContent.h"
 
 namespace Velmor::Testing {
 
-// The shipped content, read once per test process.
-std::shared_ptr<const GameDataHolder> BotContent();
-// The shipped battle (Axe against Chain) with fighter ids 1 and 2.
-std::shared_ptr<BattleData> BotBattle(std::int32_t lengthInSeconds = 63);
-
-// A world whose fighters the tests place and put into states by hand.
+// A world, of the shipped battle, whose fighters the tests place and put into states by hand.
 struct BotWorld {
     BotWorld();
 
     std::shared_ptr<BattleData> Battle;
     std::unique_ptr<Game> World;
+    Gameplay::GameTime Clock;
     Player& P1() const { return *World->Player1; }
     Player& P2() const { return *World->Player2; }
 
-    // Both fighters' clocks at `tick`.
+    // The match clock and both fighters' clocks at `tick`.
     void SetTick(std::int32_t tick);
     // Places a fighter at (x, z) facing towards (fx, fz).
     static void Place(Player& player, float x, float z, float fx, float fz);

@@ -136,5 +136,21 @@ TEST_F(Dummy, RandomBlockingDecidesOncePerRivalAttack) {
     }
 }
 
+TEST(DummyLifetime, UnhooksFromALiveFighterAndLeavesAGoneOneAlone) {
+    DummyDefinition definition;
+    definition.Blocking = Reaction::Always;
+    auto world = std::make_unique<BotWorld>();
+    {
+        DummyPlayer dummy(world->P2(), &world->P1(), definition);
+        EXPECT_TRUE(world->P2().OnTick.HasListeners());
+    }
+    EXPECT_FALSE(world->P2().OnTick.HasListeners());
+
+    // The harness may keep its dummy after the battle scene took the world (and its fighters) away.
+    auto kept = std::make_unique<DummyPlayer>(world->P2(), &world->P1(), definition);
+    world.reset();
+    kept.reset();
+}
+
 }  // namespace
 }  // namespace Velmor::Ai

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/Logger.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/Task.h"
 #include "engine/Time.h"
 #include "tests/engine/EngineFixture.h"
 
@@ -123,17 +126,73 @@ TEST_F(LifecycleTest, ReparentKeepsWorldPlacement) {
     EXPECT_EQ(b.Parent(), &a);
 }
 
-TEST_F(LifecycleTest, HookFailureIsLoggedAndTheLoopGoesOn) {
-    struct Failing : Component {
-        int frames = 0;
-        void OnFrame() override {
-            ++frames;
-            throw std::runtime_error("boom");
+class Failing : public Component {
+public:
+    int frames = 0;
+
+protected:
+    void OnFrame() override {
+        ++frames;
+        throw std::runtime_error("boom");
+    }
+};
+
+Task FailingTask() {
+    co_await NextFrame();
+    throw std::runtime_error("task boom");
+}
+
+// Hooks, delayed calls and tasks that throw: each failure is logged with what failed and whose it
+// was (the component's type and its object's place), and the frame loop goes on.
+TEST_F(LifecycleTest, FailuresAreLoggedNamingComponentAndObjectAndTheLoopGoesOn) {
+    std::vector<std::string> errors;
+    const int handler = Logger::AddHandler([&](std::string_view message, std::string_view, LogType type) {
+        if (type == LogType::Error) {
+            errors.emplace_back(message);
         }
-    };
-    auto& failing = host().CreateObject("f").AddComponent<Failing>();
+    });
+    auto& failing = host().CreateObject("robot").CreateChild("arm").AddComponent<Failing>();
+    failing.Invoke(0.15, [] { throw std::logic_error("late boom"); });
+    failing.StartTask(FailingTask());
+    host().MainThread().Post([] { throw 7; });
     runner->Step(3);
+    Logger::RemoveHandler(handler);
+
     EXPECT_EQ(failing.frames, 3);
+    const std::string whose =
+        " in Velmor::Engine::Testing::(anonymous namespace)::Failing on \"robot/arm\": ";
+    EXPECT_THAT(errors, ElementsAre("main-thread work failed: unknown failure",   //
+                                    "OnFrame failed" + whose + "boom",            //
+                                    "task failed" + whose + "task boom",          //
+                                    "delayed call failed" + whose + "late boom",  //
+                                    "OnFrame failed" + whose + "boom",            //
+                                    "OnFrame failed" + whose + "boom"));
+}
+
+// The services the app reaches statically find the newest host still alive, whichever goes first.
+TEST(HostTest, CurrentIsTheNewestLiveHostWhateverOrderTheyGo) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("velmor-hosts-" + std::to_string(::getpid()));
+    const auto make = [&](const char* name) {
+        return std::make_unique<Host>(HostOptions{folder / name, folder / name, nullptr});
+    };
+    for (const bool oldestFirst : {true, false}) {
+        SCOPED_TRACE(oldestFirst ? "oldest first" : "newest first");
+        auto older = make("older");
+        auto newer = make("newer");
+        EXPECT_EQ(Host::Current(), newer.get());
+        if (oldestFirst) {
+            older.reset();
+            EXPECT_EQ(Host::Current(), newer.get());
+            newer.reset();
+        } else {
+            newer.reset();
+            EXPECT_EQ(Host::Current(), older.get());
+            older.reset();
+        }
+        EXPECT_EQ(Host::Current(), nullptr);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(LifecycleTest, DestroyingAParentTearsDownChildrenAndEmptiesHandles) {

@@ -1,11 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
-#include "core/Log.h"
 #include "engine/DelayedCalls.h"
+#include "engine/DeviceIdentifier.h"
 #include "engine/Logger.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/PlayerPrefs.h"
@@ -130,6 +131,51 @@ TEST_F(ServicesTest, PrefsSurviveARestartAndABrokenFileIsSetAside) {
     EXPECT_TRUE(std::filesystem::exists(root / "Data" / "prefs.json.bad"));
 }
 
+using PrefsDeathTest = EngineFixture;
+
+TEST_F(PrefsDeathTest, AChangeIsOnDiskTheMomentItIsMade) {
+    // The save file is named after the installation id in the prefs: a process killed right
+    // after the id was made must find it on the next start.
+    host().Prefs().SetInt("PlayerDebug", 1);
+    EXPECT_EXIT(
+        {
+            host().Prefs().SetString("", "6f1c2a3b-0000-4000-8000-00000000abcd");
+            host().Prefs().DeleteKey("PlayerDebug");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    PlayerPrefs next(root / "Data" / "prefs.json");
+    EXPECT_EQ(next.GetString(""), "6f1c2a3b-0000-4000-8000-00000000abcd");
+    EXPECT_FALSE(next.HasKey("PlayerDebug"));
+    EXPECT_FALSE(std::filesystem::exists(root / "Data" / "prefs.json.tmp"));
+}
+
+TEST_F(ServicesTest, PrefsTextThatIsNotUtf8NeverStopsTheShutdown) {
+    {
+        HeadlessRunner other(HostOptions{root / "Assets", root / "Other", nullptr});
+        other.GetHost().Prefs().SetString("name", "Ana\xff");
+        other.GetHost().Prefs().SetInt("volume", 3);
+        EXPECT_TRUE(other.GetHost().Prefs().Save());
+    }
+    PlayerPrefs reread(root / "Other" / "prefs.json");
+    EXPECT_EQ(reread.GetInt("volume"), 3);
+    EXPECT_EQ(reread.GetString("name"), "Ana\xEF\xBF\xBD");
+}
+
+TEST_F(ServicesTest, DeviceIdentifierIsStableAndOutlivesThePrefs) {
+    const std::string id = host().DeviceUniqueIdentifier();
+    EXPECT_THAT(id, ::testing::MatchesRegex("[0-9a-f]{32}"));
+    host().Prefs().DeleteAll();
+    EXPECT_EQ(host().DeviceUniqueIdentifier(), id);
+    EXPECT_EQ(DeviceIdentifier(root / "Data" / "device-id").Value(), id);
+    EXPECT_NE(DeviceIdentifier(root / "another-device").Value(), id);
+
+    std::ofstream(root / "Data" / "device-id") << "not an identifier";
+    const std::string redrawn = DeviceIdentifier(root / "Data" / "device-id").Value();
+    EXPECT_THAT(redrawn, ::testing::MatchesRegex("[0-9a-f]{32}"));
+    EXPECT_EQ(DeviceIdentifier(root / "Data" / "device-id").Value(), redrawn);
+}
+
 TEST_F(ServicesTest, TextResourcesByNameStayInsideTheRoot) {
     std::ofstream(root / "Assets" / "Resources" / "config.ini") << "[server]\n";
     std::ofstream(root / "Assets" / "secret.txt") << "no";
@@ -138,19 +184,18 @@ TEST_F(ServicesTest, TextResourcesByNameStayInsideTheRoot) {
     EXPECT_EQ(host().GetResources().LoadText("../secret"), std::nullopt);
 }
 
-TEST_F(ServicesTest, LogMessageEventCarriesCoreLines) {
+TEST_F(ServicesTest, LogMessageEventReachesHandlersUntilRemoved) {
     std::vector<std::pair<std::string, LogType>> seen;
     int id = Logger::AddHandler([&](std::string_view message, std::string_view, LogType type) {
         seen.emplace_back(std::string(message), type);
     });
-    Logger::InstallCoreSink();
-    Velmor::Log::Warning("from core");
+    Logger::Warning("first");
     Logger::Error("from engine");
     Logger::RemoveHandler(id);
     Logger::Log("unheard");
     Logger::ResetForTests();
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0], std::make_pair(std::string("from core"), LogType::Warning));
+    EXPECT_EQ(seen[0], std::make_pair(std::string("first"), LogType::Warning));
     EXPECT_EQ(seen[1], std::make_pair(std::string("from engine"), LogType::Error));
 }
 

@@ -108,6 +108,73 @@ TEST_F(TaskTest, TaskEndsWithItsOwnerButNotWithALongerLivedHost) {
     EXPECT_TRUE(b.IsDone());
 }
 
+TEST_F(TaskTest, DisablingTheHostLeavesItsTasksRunningUntilItsObjectGoesInactive) {
+    // A one-click button: it turns itself off, waits for the reply and only then releases the
+    // interface's block. Its task must see the reply although the button is disabled.
+    SceneObject& screen = host().CreateObject("screen");
+    auto& button = screen.AddComponent<Owner>();
+    bool replied = false;
+    bool blockReleased = false;
+    TaskHandle click = button.StartTask([](Owner& self, bool& replied, bool& released) -> Task {
+        self.SetEnabled(false);
+        co_await WaitUntil([&replied] { return replied; });
+        released = true;
+        self.SetEnabled(true);
+    }(button, replied, blockReleased));
+    runner->Step(3);
+    EXPECT_FALSE(button.Enabled());
+    EXPECT_FALSE(click.IsDone());
+    replied = true;
+    runner->Step();
+    EXPECT_TRUE(blockReleased);
+    EXPECT_TRUE(click.IsDone());
+    EXPECT_TRUE(button.IsActiveAndEnabled());
+
+    // A disabled host may start tasks; hiding its object ends them, as it ends an enabled host's.
+    button.SetEnabled(false);
+    int frames = 0;
+    TaskHandle counting = button.StartTask([](int& frames) -> Task {
+        for (;;) {
+            ++frames;
+            co_await NextFrame();
+        }
+    }(frames));
+    runner->Step(2);
+    EXPECT_EQ(frames, 3);
+    screen.SetActive(false);
+    EXPECT_TRUE(counting.IsDone());
+    screen.SetActive(true);
+    button.SetEnabled(true);
+    runner->Step(2);
+    EXPECT_EQ(frames, 3);
+}
+
+TEST_F(TaskTest, RealTimeWaitsCountAStallInFull) {
+    // Frame time is clamped after a stall so gameplay does not jump; a real-time time-out must
+    // not run long because of it.
+    auto& owner = host().CreateObject("o").AddComponent<Owner>();
+    bool real = false;
+    bool scaled = false;
+    bool invoked = false;
+    owner.StartTask([](bool& done) -> Task {
+        co_await WaitRealSeconds(2.0);
+        done = true;
+    }(real));
+    owner.StartTask([](bool& done) -> Task {
+        co_await WaitSeconds(2.0);
+        done = true;
+    }(scaled));
+    owner.Invoke(
+        2.0, [&invoked] { invoked = true; }, true);
+    runner->Clock().Advance(5.0);
+    runner->Step();
+    EXPECT_TRUE(real);
+    EXPECT_TRUE(invoked);
+    EXPECT_FALSE(scaled);
+    EXPECT_LT(host().GetTime().UnscaledTime(), 1.0);
+    EXPECT_DOUBLE_EQ(host().GetTime().RealTime(), 5.0 + runner->FixedDelta());
+}
+
 TEST_F(TaskTest, AwaitingATaskOfAnotherOwnerAndFailingTasks) {
     auto& a = host().CreateObject("a").AddComponent<Owner>();
     auto& b = host().CreateObject("b").AddComponent<Owner>();

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
 #include "engine/WebClient.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -22,6 +28,13 @@ protected:
         routes.Get("/forbidden", [](const httplib::Request&, httplib::Response& response) {
             response.status = 403;
             response.set_content("{\"error\":\"no\"}", "application/json");
+        });
+        routes.Get("/held", [this](const httplib::Request&, httplib::Response& response) {
+            // Answers only once the test lets it, so a reply can be outlived or cancelled.
+            for (int i = 0; i < 5000 && !release; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            response.set_content("held reply", "text/plain");
         });
         routes.Delete("/clans/7/clan_members",
                       [](const httplib::Request& request, httplib::Response& response) {
@@ -46,6 +59,17 @@ protected:
         return seen;
     }
 
+    void TearDown() override { release = true; }
+
+    bool StepUntilDone(const WebOperation& operation) {
+        for (int i = 0; i < 2000 && !operation.IsDone(); ++i) {
+            host().Web().Wait(10);
+            runner->Step();
+        }
+        return operation.IsDone();
+    }
+
+    std::atomic<bool> release{false};
     Velmor::Testing::LoopbackHttpServer server;
 };
 
@@ -86,6 +110,97 @@ TEST_F(WebClientTest, ClosedPortIsNoReply) {
     EXPECT_TRUE(response.NoReply);
     EXPECT_EQ(response.Status, 0);
     EXPECT_FALSE(response.Error.empty());
+}
+
+struct Screen : Component {};
+
+TEST_F(WebClientTest, AReplyReachesItsOwnerOnlyWhileTheOwnerLives) {
+    auto& closed = host().CreateObject("closed").AddComponent<Screen>();
+    auto& open = host().CreateObject("open").AddComponent<Screen>();
+    bool closedCalled = false;
+    bool openCalled = false;
+    auto lost = host().Web().Send(closed.LifeToken(), WebRequest::Get(server.Url("/held")),
+                                  [&](const WebResponse&) { closedCalled = true; });
+    auto kept = host().Web().Send(open.LifeToken(), WebRequest::Get(server.Url("/held")),
+                                  [&](const WebResponse& response) { openCalled = response.Status == 200; });
+    host().Destroy(closed.Object());
+    runner->Step();
+    release = true;
+    EXPECT_TRUE(StepUntilDone(*lost));
+    EXPECT_TRUE(StepUntilDone(*kept));
+    EXPECT_FALSE(closedCalled);
+    EXPECT_TRUE(openCalled);
+    EXPECT_EQ(lost->Response().Body, "held reply");
+}
+
+TEST_F(WebClientTest, ACancelledRequestEndsWithNoReplyAtTheNextPoll) {
+    WebResponse cancelledReply;
+    int cancelledCalls = 0;
+    bool otherCalled = false;
+    auto cancelled =
+        host().Web().Send(WebRequest::Get(server.Url("/held")), [&](const WebResponse& response) {
+            cancelledReply = response;
+            ++cancelledCalls;
+        });
+    auto other =
+        host().Web().Send(WebRequest::Get(server.Url("/users/me")),
+                          [&](const WebResponse& response) { otherCalled = response.Status == 200; });
+    host().Web().Cancel(*cancelled);
+    EXPECT_EQ(cancelledCalls, 0);
+    runner->Step();
+    EXPECT_EQ(cancelledCalls, 1);
+    EXPECT_TRUE(cancelled->IsDone());
+    EXPECT_TRUE(cancelledReply.NoReply);
+    EXPECT_EQ(cancelledReply.Error, "cancelled");
+    host().Web().Cancel(*cancelled);
+    release = true;
+    EXPECT_TRUE(StepUntilDone(*other));
+    EXPECT_TRUE(otherCalled);
+    EXPECT_EQ(cancelledCalls, 1);
+}
+
+TEST_F(WebClientTest, ReadOnlyAssetsAreReadableAsFileUrlsAndNothingElseIs) {
+    const std::string database("SQLite format 3\0\x01\x02 pages", 24);
+    const auto assets = root / "Assets";
+    std::ofstream(assets / "Stavrin 19.db", std::ios::binary) << database;
+    std::ofstream(root / "secret.txt") << "private";
+    std::filesystem::create_symlink(root / "secret.txt", assets / "link.txt");
+
+    bool calledInside = true;
+    WebResponse reply;
+    auto read = host().Web().Send(WebRequest::Get(WebRequest::FileUrl(assets / "Stavrin 19.db")),
+                                  [&](const WebResponse& response) { reply = response; });
+    calledInside = read->IsDone();
+    runner->Step();
+    EXPECT_FALSE(calledInside);
+    ASSERT_TRUE(read->IsDone());
+    EXPECT_FALSE(reply.NoReply);
+    EXPECT_EQ(reply.Status, 200);
+    EXPECT_EQ(reply.Body, database);
+
+    const std::string refused[] = {
+        WebRequest::FileUrl(root / "secret.txt"),
+        "file://" + assets.string() + "/../secret.txt",
+        WebRequest::FileUrl(assets / "link.txt"),
+        WebRequest::FileUrl(assets / "missing.db"),
+        "file://elsewhere" + (assets / "Stavrin%2019.db").string(),
+        "file://" + assets.string() + "/bad%zzescape",
+    };
+    for (const std::string& url : refused) {
+        SCOPED_TRACE(url);
+        bool called = false;
+        WebResponse answer;
+        auto operation = host().Web().Send(WebRequest::Get(url), [&](const WebResponse& response) {
+            called = true;
+            answer = response;
+        });
+        EXPECT_FALSE(called);
+        runner->Step();
+        EXPECT_TRUE(called);
+        EXPECT_TRUE(answer.NoReply);
+        EXPECT_TRUE(answer.Body.empty());
+        EXPECT_FALSE(answer.Error.empty());
+    }
 }
 
 }  // namespace

@@ -196,7 +196,7 @@ TEST_F(LoaderTest, ChestsTakeTheirSizeFromTheOwnersRankAndMarkTheirTimer) {
                    "', 1, " + ready + ", NULL)");
         auto owner = std::make_shared<UserData>();
         owner->Rank = c.rank;
-        ChestData chest(owner);
+        ChestData chest(*owner);
         StubDataLoader::LoadChest(chest, Command(),
                                   One("SELECT * FROM chests WHERE id = " + std::to_string(id)));
         EXPECT_EQ(chest.Id, id);
@@ -223,7 +223,7 @@ TEST_F(LoaderTest, AChestCarriesItsContentsAndPrice) {
            ", 9, 1)");
     auto owner = std::make_shared<UserData>();
     owner->Rank = 2;
-    ChestData chest(owner);
+    ChestData chest(*owner);
     StubDataLoader::LoadChest(chest, Command(), One("SELECT * FROM chests WHERE id = " + std::to_string(id)));
     EXPECT_EQ(chest.Kind, ChestKind::Primal);
     EXPECT_EQ(chest.CostAmount, 120);
@@ -275,7 +275,7 @@ TEST_F(LoaderTest, ThePlayersRecordKeepsThreeClosedSlotChests) {
     ASSERT_EQ(record->SlotChestsData->size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ((*record->SlotChestsData)[i]->Id, closed[i]);
-        EXPECT_EQ((*record->SlotChestsData)[i]->userData.lock(), record);
+        EXPECT_EQ((*record->SlotChestsData)[i]->userData.Get(), record.get());
     }
     EXPECT_EQ(Count("SELECT count(*) FROM chests WHERE id = " + std::to_string(closed[3])), 0);
     EXPECT_EQ(record->OpenedWoodSlotChestsCount, 1);
@@ -327,7 +327,7 @@ TEST_F(LoaderTest, ABattleLoadsBothSidesAndTheWinnersChest) {
         EXPECT_EQ(data.BotDifficulty, 0.5f);
         EXPECT_EQ(data.ChestData != nullptr, c.chest);
         if (data.ChestData) {
-            EXPECT_EQ(data.ChestData->userData.lock(), data.UserData2);
+            EXPECT_EQ(data.ChestData->userData.Get(), data.UserData2.get());
             EXPECT_EQ(data.UserScore2, 30);
             EXPECT_EQ(data.UserGold2, 5);
         }

@@ -109,10 +109,7 @@ protected:
         return replies.received.empty() ? Response<ServerData>() : replies.Only();
     }
     static std::shared_ptr<GoldPack> Pack(std::int32_t cost, std::int32_t amount) {
-        auto pack = std::make_shared<GoldPack>();
-        pack->Cost = cost;
-        pack->Amount = amount;
-        return pack;
+        return std::make_shared<GoldPack>(cost, amount);
     }
 
     std::shared_ptr<MyData> guest;

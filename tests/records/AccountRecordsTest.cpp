@@ -179,7 +179,7 @@ TEST(AccountRecordsTest, AccountFillKeepsAbsentListsAndRoundTrips) {
     EXPECT_EQ(account->PilotsData->size(), 1u);
     EXPECT_FALSE(account->Debug);
     ASSERT_EQ(account->ClanMemberInvitesList.size(), 1u);
-    EXPECT_EQ(account->ClanMemberInvitesList[0]->User.Get(), account);
+    EXPECT_EQ(account->ClanMemberInvitesList[0]->User.Get(), account.get());
     ASSERT_TRUE(RecordFill::Fill(*account, R"({"gems":4})"));
     EXPECT_EQ(account->PilotsData->size(), 1u);
     ASSERT_TRUE(RecordFill::Fill(*account, R"({"pilots":[]})"));

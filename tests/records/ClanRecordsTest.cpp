@@ -4,6 +4,7 @@
 #include "records/ClanData.h"
 #include "records/ClanMemberData.h"
 #include "records/ClanMemberInviteData.h"
+#include "records/MyData.h"
 #include "records/ServiceRecords.h"
 #include "tests/records/RecordTestSupport.h"
 
@@ -24,29 +25,128 @@ std::string Clan(const std::string& extra) {
 }
 
 TEST(ClanRecordsTest, ClanFillAndMembers) {
-    auto clan = std::make_shared<ClanData>();
+    ClanData clan;
     const std::string members =
         std::string(",\"clan_members\":[") + Member(1, 10) + "," + Member(2, 20) + "]";
-    ASSERT_TRUE(RecordFill::Fill(*clan, Clan(members)));
-    EXPECT_EQ(clan->Kind, ClanKind::InviteOnly);
-    EXPECT_EQ(clan->Members(), 2);
-    const auto member = clan->FindClanMember(20);
+    ASSERT_TRUE(RecordFill::Fill(clan, Clan(members)));
+    EXPECT_EQ(clan.Kind, ClanKind::InviteOnly);
+    EXPECT_EQ(clan.Members(), 2);
+    const auto member = clan.FindClanMember(20);
     ASSERT_NE(member, nullptr);
     EXPECT_EQ(member->Id, 2);
-    EXPECT_EQ(member->Clan.Get(), clan);
-    const auto user = member->User.Get();
-    EXPECT_EQ(user->Clan(), clan);
-    EXPECT_EQ(user->ClanMember(), member);
-    EXPECT_EQ(user->Role(), ClanMemberRole::Elder);
-    EXPECT_EQ(clan->FindClanMember(99), nullptr);
+    EXPECT_EQ(clan.FindClanMember(99), nullptr);
 
-    ASSERT_TRUE(RecordFill::Fill(*clan, Clan("")));
-    EXPECT_EQ(clan->Members(), 2);
-    ASSERT_TRUE(RecordFill::Fill(*clan, Clan(",\"clan_members\":[]")));
-    EXPECT_EQ(clan->Members(), 0);
+    ASSERT_TRUE(RecordFill::Fill(clan, Clan("")));
+    EXPECT_EQ(clan.Members(), 2);
+    ASSERT_TRUE(RecordFill::Fill(clan, Clan(",\"clan_members\":[]")));
+    EXPECT_EQ(clan.Members(), 0);
 
     UserData loner;
     EXPECT_EQ(loner.Role(), ClanMemberRole::Member);
+}
+
+// Replies fill their records with the empty constructor and SetData, and callers keep them as
+// plain objects, in a std::unique_ptr or shared: the links back to the holder must hold in
+// every case, or an elder reads as a plain member and an invitation loses its user.
+template <typename T, typename Check>
+void ForEachWayOfHolding(const std::string& text, Check check) {
+    {
+        SCOPED_TRACE("plain object, empty constructor then SetData");
+        T record;
+        ASSERT_TRUE(RecordFill::Fill(record, text));
+        check(record);
+    }
+    {
+        SCOPED_TRACE("std::unique_ptr, empty constructor then SetData");
+        auto record = std::make_unique<T>();
+        ASSERT_TRUE(RecordFill::Fill(*record, text));
+        check(*record);
+    }
+    {
+        SCOPED_TRACE("JSON constructor");
+        Json json(text);
+        T record(json.Node());
+        check(record);
+    }
+    {
+        SCOPED_TRACE("shared ownership");
+        Json json(text);
+        const auto record = SharedFromJson<T>(json.Node());
+        check(*record);
+    }
+}
+
+TEST(ClanRecordsTest, BackReferencesHoldHoweverTheRecordIsHeld) {
+    const std::string clanText =
+        Clan(",\"clan_members\":[" + Member(1, 10) + "," + Member(2, 20) + "],\"banned_clan_members\":[" +
+             Member(3, 30) + R"(],"clan_member_invites":[{"id":4,"state":"pending_clan_response"}])");
+    ForEachWayOfHolding<ClanData>(clanText, [](const ClanData& clan) {
+        for (const auto* list : {&clan.ClanMembersList, &clan.BannedClanMembersList}) {
+            ASSERT_FALSE(list->empty());
+            for (const auto& member : *list) {
+                EXPECT_EQ(member->Clan.Get(), &clan);
+                ASSERT_NE(member->User.Get(), nullptr);
+                EXPECT_EQ(member->User.Get()->Clan(), &clan);
+            }
+        }
+        const auto elder = clan.FindClanMember(20);
+        ASSERT_NE(elder, nullptr);
+        const UserData& user = *elder->User.Get();
+        EXPECT_EQ(user.ClanMember(), elder.get());
+        EXPECT_EQ(user.Role(), ClanMemberRole::Elder);
+        ASSERT_EQ(clan.ClanMemberInvitesList.size(), 1u);
+        EXPECT_EQ(clan.ClanMemberInvitesList[0]->Clan.Get(), &clan);
+    });
+
+    ForEachWayOfHolding<MyData>(R"({"id":5,"clan_member_invites":[{"id":1,"state":"accepted"},
+        {"id":2,"state":"pending_user_response"}]})",
+                                [](const MyData& account) {
+                                    ASSERT_EQ(account.ClanMemberInvitesList.size(), 2u);
+                                    for (const auto& invite : account.ClanMemberInvitesList) {
+                                        EXPECT_EQ(invite->User.Get(), &account);
+                                    }
+                                });
+
+    const std::string userText =
+        R"({"id":20,"clan_member":{"id":2,"role":"co_leader","kick_out_remaining_seconds":0}})";
+    ForEachWayOfHolding<UserData>(userText, [](const UserData& user) {
+        ASSERT_NE(user.ClanMember(), nullptr);
+        EXPECT_EQ(user.ClanMember()->User.Get(), &user);
+    });
+}
+
+TEST(ClanRecordsTest, RoleComesFromTheClansListOfMembers) {
+    const std::string clan = Clan(",\"clan_members\":[" + Member(1, 10) + "]");
+    struct Case {
+        const char* what;
+        std::string user;
+        ClanMemberRole role;
+    };
+    const Case cases[] = {
+        {"listed in the clan", R"({"id":10,"clan":)" + clan + "}", ClanMemberRole::Elder},
+        {"not listed in the clan", R"({"id":11,"clan":)" + clan + "}", ClanMemberRole::Member},
+        {"no clan", R"({"id":10})", ClanMemberRole::Member},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserData user;
+        ASSERT_TRUE(RecordFill::Fill(user, c.user));
+        EXPECT_EQ(user.Role(), c.role);
+    }
+}
+
+TEST(ClanRecordsTest, LinksToAGoneHolderReadNone) {
+    std::shared_ptr<ClanMemberData> kept;
+    {
+        ClanData clan;
+        ASSERT_TRUE(RecordFill::Fill(clan, Clan(",\"clan_members\":[" + Member(1, 10) + "]")));
+        kept = clan.FindClanMember(10);
+    }
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->Clan.Get(), nullptr);
+    ASSERT_NE(kept->User.Get(), nullptr);
+    EXPECT_EQ(kept->User.Get()->Clan(), nullptr);
+    EXPECT_EQ(kept->User.Get()->Role(), ClanMemberRole::Member);
 }
 
 TEST(ClanRecordsTest, FailuresAreReported) {
@@ -72,8 +172,9 @@ TEST(ClanRecordsTest, InvitationKeepsTheUsersMembership) {
         std::string(R"({"id":3,"state":"pending_user_response","clan":)") + Clan("") +
         R"(,"user":{"id":5,"clan":)" + Clan("") + R"(,"clan_member":)" + Member(9, 5) + "}}");
     EXPECT_EQ(invite->State, ClanMemberInviteState::PendingUserResponse);
-    const auto user = invite->User.Get();
+    const UserData* user = invite->User.Get();
     ASSERT_NE(user, nullptr);
+    ASSERT_NE(invite->Clan.Get(), nullptr);
     EXPECT_EQ(user->Clan(), invite->Clan.Get());
     ASSERT_NE(user->ClanMember(), nullptr);
     EXPECT_EQ(user->ClanMember()->Id, 9);

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
+#include <string>
 
+#include "core/IsoDateTime.h"
 #include "records/JsonNode.h"
 #include "tests/records/RecordTestSupport.h"
 
@@ -129,6 +135,62 @@ TEST(JsonNodeTest, DateTimeTexts) {
     EXPECT_EQ(local.kind, DateTime::Kind::Local);
     EXPECT_THROW(json.Node()["bad"].DateTimeText(), RecordError);
     EXPECT_THROW(json.Node()["n"].DateTimeText(), RecordError);
+}
+
+// Switches the process to a locale that writes decimals with a comma, as a player's phone may
+// be set, building one from the system's locale sources when none is installed.
+class CommaDecimalLocale {
+public:
+    CommaDecimalLocale() {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE"}) {
+            if (Use(name)) {
+                return;
+            }
+        }
+        folder = std::filesystem::temp_directory_path() / ("velmor-locale-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        const std::string build =
+            "localedef -i de_DE -f ISO-8859-1 '" + (folder / "de_DE").string() + "' > /dev/null 2>&1";
+        if (std::system(build.c_str()) != 0) {
+            return;
+        }
+        ::setenv("LOCPATH", folder.c_str(), 1);
+        Use("de_DE");
+    }
+    ~CommaDecimalLocale() {
+        std::setlocale(LC_NUMERIC, "C");
+        ::unsetenv("LOCPATH");
+        if (!folder.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+    }
+    bool Active() const { return active; }
+
+private:
+    bool Use(const char* name) {
+        active = std::setlocale(LC_NUMERIC, name) != nullptr && std::localeconv()->decimal_point[0] == ',';
+        return active;
+    }
+    std::filesystem::path folder;
+    bool active = false;
+};
+
+TEST(JsonNodeTest, NumberTextReadsTheSameInAnyProcessLocale) {
+    const CommaDecimalLocale locale;
+    if (!locale.Active()) {
+        GTEST_SKIP() << "no comma-decimal locale can be made here (install the locales package)";
+    }
+    Json json(R"({"half":"0.5","big":"12.75","exp":"2.5e1","signed":"+1.5","tiny":"1e-400","huge":"-1e400",
+                 "number":0.25})");
+    const JsonNode node = json.Node();
+    EXPECT_DOUBLE_EQ(node["half"].AsDouble(), 0.5);
+    EXPECT_EQ(node["big"].AsInt(), 12);
+    EXPECT_FLOAT_EQ(node["exp"].AsFloat(), 25.0f);
+    EXPECT_DOUBLE_EQ(node["signed"].AsDouble(), 1.5);
+    EXPECT_EQ(node["tiny"].AsDouble(), 0.0);
+    EXPECT_EQ(node["huge"].AsDouble(), -std::numeric_limits<double>::infinity());
+    EXPECT_DOUBLE_EQ(node["number"].AsDouble(), 0.25);
 }
 
 }  // namespace

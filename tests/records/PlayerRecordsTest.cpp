@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/serialization/KeyBasedSerializer.h"
 #include "records/BattleData.h"
 #include "records/ChestData.h"
 #include "records/MyData.h"
@@ -92,6 +93,43 @@ TEST(PlayerRecordsTest, UserTaggedRoundTripAndFallbacks) {
     ASSERT_TRUE(RecordFill::Read(bare, empty));
     EXPECT_EQ(bare.RawName(), "Guest");
     EXPECT_EQ(bare.MechData, nullptr);
+}
+
+// A block as an older build wrote it: only the entries it lists.
+class OldBlock : public Serialization::IKeyBasedSerializable {
+public:
+    std::vector<std::pair<std::string, std::int32_t>> Ints;
+    std::vector<std::pair<std::string, std::string>> Strings;
+    void Serialize(Serialization::KeyBasedSerializer& serializer) const override {
+        for (const auto& [key, value] : Strings) {
+            serializer.AddString(key, value);
+        }
+        for (const auto& [key, value] : Ints) {
+            serializer.AddInt(key, value);
+        }
+    }
+    void Deserialize(Serialization::KeyBasedDeserializer&) override {}
+};
+
+TEST(PlayerRecordsTest, OldSavesReadTheirStatedDefaults) {
+    OldBlock oldUser;
+    oldUser.Strings = {{"Name", "Ana"}};
+    UserData user;
+    ASSERT_TRUE(RecordFill::Read(user, Velmor::Test::Write(oldUser)));
+    EXPECT_EQ(user.RawName(), "Ana");
+
+    oldUser.Strings = {{"RawName", "Bo"}, {"Name", "Ana"}};
+    ASSERT_TRUE(RecordFill::Read(user, Velmor::Test::Write(oldUser)));
+    EXPECT_EQ(user.RawName(), "Bo");
+
+    // The field default is level 1; a stored mech without the entry is level 0.
+    OldBlock oldMech;
+    oldMech.Ints = {{"AccPoints", 4}};
+    MechData mech;
+    ASSERT_EQ(mech.Level, 1);
+    ASSERT_TRUE(RecordFill::Read(mech, Velmor::Test::Write(oldMech)));
+    EXPECT_EQ(mech.Level, 0);
+    EXPECT_EQ(mech.AccPoints, 4);
 }
 
 TEST(PlayerRecordsTest, PatchForTutorialSetsTheListedValues) {

@@ -5,14 +5,15 @@
 
 #include <cmath>
 
-#include "core/runtime/ExtendSceneObject.h"
-#include "core/runtime/FloatRatioVariable.h"
-#include "core/runtime/GameEvent.h"
-#include "core/runtime/GameEventListener.h"
-#include "core/runtime/MinFloatVariable.h"
-#include "core/runtime/SelfSwitchComponents.h"
-#include "core/runtime/TimelineTools.h"
 #include "engine/HeadlessRunner.h"
+#include "runtime/DataAssets.h"
+#include "runtime/ExtendSceneObject.h"
+#include "runtime/FloatRatioVariable.h"
+#include "runtime/GameEvent.h"
+#include "runtime/GameEventListener.h"
+#include "runtime/MinFloatVariable.h"
+#include "runtime/SelfSwitchComponents.h"
+#include "runtime/TimelineTools.h"
 
 namespace Velmor {
 namespace {
@@ -30,6 +31,44 @@ TEST(FloatVariableTest, OnlyRealChangesNotify) {
     variable.OnActivated();
     EXPECT_EQ(variable.Value(), 5.0f);
     EXPECT_EQ(heard, 2);
+}
+
+TEST(DataAssetsTest, EveryoneNamingAnAssetSharesOneInstanceMadeOnFirstUse) {
+    DataAssets registry;
+    int authored = 0;
+    auto defaultSixty = [&authored](FloatVariable& variable) {
+        ++authored;
+        variable.DefaultValue = 60.0f;
+    };
+    // The battle writes the remaining time and the HUD reads it, each naming the same asset.
+    FloatVariable& written = registry.Get<FloatVariable>("RemainingTime", defaultSixty);
+    EXPECT_EQ(written.Value(), 60.0f);
+    written.SetValue(42.0f);
+    FloatVariable& read = registry.Get<FloatVariable>("RemainingTime", defaultSixty);
+    EXPECT_EQ(&read, &written);
+    EXPECT_EQ(read.Value(), 42.0f);
+    EXPECT_EQ(authored, 1);
+    EXPECT_NE(&registry.Get<FloatVariable>("MaxTapTime"), &written);
+    EXPECT_EQ(registry.Find<FloatVariable>("RemainingTime"), &written);
+    EXPECT_EQ(registry.Find<FloatVariable>("Nothing"), nullptr);
+    EXPECT_EQ(registry.Find<GameEvent>("RemainingTime"), nullptr);
+    EXPECT_THROW(registry.Get<GameEvent>("RemainingTime"), std::logic_error);
+
+    // A derived variable is activated once its inputs are authored, so it follows them.
+    FloatRatioVariable& share =
+        registry.Get<FloatRatioVariable>("HealthShare", [&](FloatRatioVariable& ratio) {
+            ratio.Divident = FloatReference{false, 0.0f, &registry.Get<FloatVariable>("Health")};
+            ratio.Divisor = FloatReference{true, 200.0f, nullptr};
+        });
+    int heard = 0;
+    share.OnChange.Add([&heard] { ++heard; });
+    registry.Get<FloatVariable>("Health").SetValue(50.0f);
+    EXPECT_EQ(heard, 1);
+    EXPECT_FLOAT_EQ(share.Value(), 0.25f);
+
+    EXPECT_EQ(&DataAssets::Shared(), &DataAssets::Shared());
+    registry.Clear();
+    EXPECT_EQ(registry.Find<FloatVariable>("RemainingTime"), nullptr);
 }
 
 TEST(FloatReferenceTest, SettingThroughAVariableNotifiesTwiceAndConstantsNever) {

@@ -6,14 +6,16 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "core/runtime/JobRunner.h"
-#include "core/runtime/LocalConfig.h"
-#include "core/runtime/Localization.h"
-#include "core/runtime/Pool.h"
-#include "core/runtime/SceneSingleton.h"
-#include "core/runtime/Util.h"
+#include "core/Log.h"
 #include "engine/HeadlessRunner.h"
 #include "engine/Logger.h"
+#include "runtime/CoreLogBridge.h"
+#include "runtime/JobRunner.h"
+#include "runtime/LocalConfig.h"
+#include "runtime/Localization.h"
+#include "runtime/Pool.h"
+#include "runtime/SceneSingleton.h"
+#include "runtime/Util.h"
 
 namespace Velmor {
 namespace {
@@ -50,6 +52,26 @@ protected:
     std::vector<std::string> lines;
     int logId;
 };
+
+TEST_F(RuntimeTest, CoreLinesReachTheEngineLogAtTheirLevelOnceBridged) {
+    std::vector<std::pair<std::string, Engine::LogType>> seen;
+    const int id =
+        Engine::Logger::AddHandler([&](std::string_view message, std::string_view, Engine::LogType type) {
+            seen.emplace_back(message, type);
+        });
+    Log::Warning("before");
+    CoreLogBridge::Install();
+    Log::Error("broken");
+    Log::Warning("odd");
+    Log::Info("news");
+    CoreLogBridge::Uninstall();
+    Log::Warning("after");
+    Engine::Logger::RemoveHandler(id);
+    using Engine::LogType;
+    EXPECT_THAT(seen, ElementsAre(std::make_pair(std::string("broken"), LogType::Error),
+                                  std::make_pair(std::string("odd"), LogType::Warning),
+                                  std::make_pair(std::string("news"), LogType::Log)));
+}
 
 TEST_F(RuntimeTest, SingletonNewerInstanceWinsWithItsMessage) {
     EXPECT_FALSE(Controller::HasInstance());

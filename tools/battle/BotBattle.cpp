@@ -71,7 +71,7 @@ std::optional<FighterSpec> FighterSpec::Parse(const std::string& text) {
 
 BotBattle::BotBattle(const BattleData& battle, const FighterSpec& p1, const FighterSpec& p2,
                      std::uint64_t seed)
-    : game(std::make_unique<Game>(battle)) {
+    : game(std::make_unique<Game>(battle)), random(seed) {
     side1.Spec = p1;
     side2.Spec = p2;
     Setup(side1, *game->Player1, seed * 2 + 1, 0);
@@ -91,10 +91,10 @@ void BotBattle::Setup(Side& side, Player& player, std::uint64_t seed, std::int32
         case FighterSpec::Kind::Idle:
             break;
         case FighterSpec::Kind::Dummy:
-            side.Dummy = std::make_unique<Ai::DummyPlayer>(player, player.Rival, SparringDummy());
+            side.Dummy = std::make_unique<Ai::DummyPlayer>(player, player.Rival, SparringDummy(), random);
             break;
         case FighterSpec::Kind::Bot:
-            side.Bot = std::make_unique<Ai::Bobot>(player);
+            side.Bot = std::make_unique<Ai::Bobot>(player, random);
             if (side.Spec.Profile != "none") {
                 side.Bot->SetPossibleActions(game->GameDataHolder().GetBobot(side.Spec.Profile));
             }
@@ -121,36 +121,51 @@ GameInput BotBattle::InputFor(Side& side, std::int32_t tick) {
 }
 
 Simulation::BattleResult BotBattle::Run(std::int32_t maxTicks) {
-    Gameplay::Frame frame;
-    for (std::int32_t tick = Simulation::HeadlessBattle::FirstTick;
-         tick < Simulation::HeadlessBattle::FirstTick + maxTicks && !game->Ended(); ++tick) {
-        frame.Time.CurrentTick = tick;
-        for (Side* side : {&side1, &side2}) {
-            if (side->Bot) {
-                const GameInput made = side->Bot->Tick(*game, frame.Time);
-                if (made.Present) {
-                    side->Pending[made.Tick] = made;
-                }
-            }
-        }
-        frame.P1Input = InputFor(side1, tick);
-        frame.P2Input = InputFor(side2, tick);
-        if (Record) {
-            Ai::RecordedSnapshot snapshot;
-            snapshot.RunningTime = Gameplay::GameTime::TickTime(tick);
-            snapshot.CurrentTick = tick;
-            snapshot.GameState = game->State();
-            snapshot.LocalInputs.push_back(frame.P1Input);
-            recording.Snapshots.push_back(std::move(snapshot));
-        }
-        game->Tick(frame);
-        if (RecordInputs) {
-            taken1.push_back(game->Player1->Input);
-            taken2.push_back(game->Player2->Input);
-        }
-        LogTick(tick);
+    while (nextTick < Simulation::HeadlessBattle::FirstTick + maxTicks && StepTick()) {
     }
     return Simulation::HeadlessBattle::Result(*game);
+}
+
+Simulation::SyncTestReport BotBattle::CheckRollback(const BattleData& battle,
+                                                    const Simulation::SyncTestOptions& options) const {
+    using Simulation::InputScript;
+    const std::int32_t first = Simulation::HeadlessBattle::FirstTick;
+    return Simulation::SyncTest::Run(battle, InputScript::Recorded(taken1, first),
+                                     InputScript::Recorded(taken2, first), options);
+}
+
+bool BotBattle::StepTick() {
+    if (game->Ended()) {
+        return false;
+    }
+    const std::int32_t tick = nextTick++;
+    Gameplay::Frame frame;
+    frame.Time.CurrentTick = tick;
+    for (Side* side : {&side1, &side2}) {
+        if (side->Bot) {
+            const GameInput made = side->Bot->Tick(*game, frame.Time);
+            if (made.Present) {
+                side->Pending[made.Tick] = made;
+            }
+        }
+    }
+    frame.P1Input = InputFor(side1, tick);
+    frame.P2Input = InputFor(side2, tick);
+    if (Record) {
+        Ai::RecordedSnapshot snapshot;
+        snapshot.RunningTime = Gameplay::GameTime::TickTime(tick);
+        snapshot.CurrentTick = tick;
+        snapshot.GameState = game->State();
+        snapshot.LocalInputs.push_back(frame.P1Input);
+        recording.Snapshots.push_back(std::move(snapshot));
+    }
+    game->Tick(frame);
+    if (RecordInputs) {
+        taken1.push_back(game->Player1->Input);
+        taken2.push_back(game->Player2->Input);
+    }
+    LogTick(tick);
+    return true;
 }
 
 void BotBattle::LogTick(std::int32_t tick) {

@@ -10,8 +10,10 @@
 #include "bots/BattleRecording.h"
 #include "bots/Bobot.h"
 #include "bots/DummyPlayer.h"
+#include "core/RandomGenerator.h"
 #include "simulation/synctest/HeadlessBattle.h"
 #include "simulation/synctest/InputScript.h"
+#include "simulation/synctest/SyncTest.h"
 
 namespace Velmor::Tools {
 
@@ -32,6 +34,8 @@ struct FighterSpec {
 // the tick it was made for, as the match driver does.
 class BotBattle {
 public:
+    // The bots and the dummy draw from a generator of the battle's own, seeded by `seed` as the
+    // random inputs are, so a battle replays exactly whatever was played before it.
     BotBattle(const BattleData& battle, const FighterSpec& p1, const FighterSpec& p2, std::uint64_t seed);
     ~BotBattle();
 
@@ -44,8 +48,19 @@ public:
     bool RecordInputs = false;
 
     Simulation::BattleResult Run(std::int32_t maxTicks);
+    // Plays the next tick; false, doing nothing, once the battle has ended.
+    bool StepTick();
+    // The tick StepTick plays next.
+    std::int32_t NextTick() const { return nextTick; }
+    const Game& World() const { return *game; }
+    // Listeners of the world's BeforeTick may rewrite either fighter's input (a keyboard player).
+    Game& World() { return *game; }
     const Ai::BattleRecording& Recording() const { return recording; }
     const std::vector<GameInput>& TakenInputs(int player) const { return player == 1 ? taken1 : taken2; }
+    // The battle just run, played again from the inputs as they took effect, without its bots
+    // (whose own state no snapshot holds), through the rollback check. Needs RecordInputs.
+    Simulation::SyncTestReport CheckRollback(const BattleData& battle,
+                                             const Simulation::SyncTestOptions& options) const;
 
 private:
     struct SeenState {
@@ -69,6 +84,8 @@ private:
     void LogTick(std::int32_t tick);
 
     std::unique_ptr<Game> game;
+    RandomGenerator random;
+    std::int32_t nextTick = Simulation::HeadlessBattle::FirstTick;
     Side side1;
     Side side2;
     Ai::BattleRecording recording;

@@ -8,21 +8,20 @@
 
 #include "core/Log.h"
 #include "simulation/content/ContentError.h"
-#include "simulation/content/ContentReader.h"
 #include "simulation/content/ContentValidator.h"
-#include "simulation/content/FileData.h"
+#include "simulation/contentfiles/BattleFile.h"
+#include "simulation/contentfiles/ContentReader.h"
+#include "simulation/contentfiles/FileData.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ShippedContent.h"
 
 namespace Velmor {
 namespace {
 
-std::string ShippedRoot() {
-    const char* source = std::getenv("VELMOR_SOURCE_DIR");
-    return std::string(source != nullptr ? source : ".") + "/Assets/Multiplayer/Resources/";
-}
+using Testing::ShippedRoot;
 
 const GameDataHolder& Shipped() {
-    static const GameDataHolder holder = FileData::ReadData(ShippedRoot());
-    return holder;
+    return *Testing::ShippedContent();
 }
 
 std::string ErrorOf(const std::function<void()>& read) {
@@ -49,16 +48,15 @@ TEST(ContentFilesTest, ShippedSetLoadsAndIsFitForBattle) {
     EXPECT_EQ(ContentValidator::Check(holder), std::vector<std::string>{});
     EXPECT_EQ(holder.WeaponPlayerActionData.size(), 3u);
     EXPECT_EQ(holder.Bobots.size(), 4u);
-    const std::string battle = FileData::ReadText(ShippedRoot() + "Battle.json");
-    EXPECT_EQ(ContentValidator::CheckBattleReply(holder, battle, "Battle.json"), std::vector<std::string>{});
+    EXPECT_EQ(ContentValidator::CheckBattleReply(holder, *BattleFile::Read(ShippedRoot()), "Battle.json"),
+              std::vector<std::string>{});
     // The same through the validated entry point and the resources root.
-    setenv("RESOURCES_PATH", ShippedRoot().c_str(), 1);
+    const Testing::ScopedEnvironment resources("RESOURCES_PATH", ShippedRoot().c_str());
     EXPECT_NO_THROW(FileData::LoadData());
     FileData::LoadBattleResponseAsync();
-    EXPECT_EQ(FileData::BattleResponse, battle);
+    EXPECT_EQ(FileData::BattleResponse, FileData::ReadText(ShippedRoot() + "Battle.json"));
     ASSERT_TRUE(FileData::GetActionDataAsync("Axe/Attack1").has_value());
     EXPECT_FALSE(FileData::GetActionDataAsync("Axe/Grab").has_value());
-    unsetenv("RESOURCES_PATH");
 }
 
 TEST(ContentFilesTest, ValidatorNamesTheFaultOfBrokenContent) {
@@ -172,6 +170,23 @@ TEST(ContentFilesTest, ReaderRejectsBadInputNamingTheFile) {
     EXPECT_NE(
         ErrorOf([&] { ContentReader::ReadColliderListData(deep, "Colliders.json"); }).find("nested deeper"),
         std::string::npos);
+}
+
+// Each track of the content file is read under its name and checked: a clip that ends before it
+// starts is named by the track it sits in.
+TEST(ContentFilesTest, EveryTrackIsReadAndCheckedUnderItsFileName) {
+    for (const char* track :
+         {"AnimatorTrack", "PlayerTrack", "LeftHitboxActiveTrack", "RightHitboxActiveTrack",
+          "Hitbox1ActiveTrack", "Hitbox2ActiveTrack", "InterruptibleTrack", "HurtboxTrack", "LeftHandTrack",
+          "RightHandTrack", "Hitbox1Track", "Hitbox2Track", "EventTrack", "EmissionTrack"}) {
+        SCOPED_TRACE(track);
+        const std::string text =
+            std::string(R"({"Length": 10, ")") + track + R"(": {"Clips": [{"In": 5, "Out": 3}]}})";
+        GameDataHolder holder = Shipped();
+        holder.GetActionData(PlayerAction::Idle) = ContentReader::ReadActionData(text, "Actions/Idle.json");
+        EXPECT_TRUE(AnyProblemHas(ContentValidator::Check(holder), "Actions/Idle.json",
+                                  std::string(track) + ".Clips[0] has In 5 after Out 3"));
+    }
 }
 
 TEST(ContentFilesTest, AbsentKeysKeepDefaults) {

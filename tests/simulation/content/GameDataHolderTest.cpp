@@ -4,7 +4,8 @@
 
 #include "simulation/content/ContentError.h"
 #include "simulation/content/GameDataHolder.h"
-#include "simulation/content/Path.h"
+#include "simulation/contentfiles/Path.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace Velmor {
 namespace {
@@ -98,28 +99,12 @@ TEST(GameDataHolderTest, ColliderLookupIsExactAndMayFindNothing) {
     EXPECT_EQ(colliders.GetMeshCollider("x"), nullptr);
 }
 
-class PathTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const char* value = std::getenv("RESOURCES_PATH");
-        saved = value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+TEST(PathTest, ResourcesRootComesFromTheEnvironmentWhenSet) {
+    for (const char* unset : {static_cast<const char*>(nullptr), ""}) {
+        const Testing::ScopedEnvironment resources("RESOURCES_PATH", unset);
+        EXPECT_EQ(Path::ResourcesPath(), "Assets/Multiplayer/Resources/");
     }
-    void TearDown() override {
-        if (saved) {
-            setenv("RESOURCES_PATH", saved->c_str(), 1);
-        } else {
-            unsetenv("RESOURCES_PATH");
-        }
-    }
-    std::optional<std::string> saved;
-};
-
-TEST_F(PathTest, ResourcesRootComesFromTheEnvironmentWhenSet) {
-    unsetenv("RESOURCES_PATH");
-    EXPECT_EQ(Path::ResourcesPath(), "Assets/Multiplayer/Resources/");
-    setenv("RESOURCES_PATH", "", 1);
-    EXPECT_EQ(Path::ResourcesPath(), "Assets/Multiplayer/Resources/");
-    setenv("RESOURCES_PATH", "/data/content/", 1);
+    const Testing::ScopedEnvironment resources("RESOURCES_PATH", "/data/content/");
     EXPECT_EQ(Path::ResourcesPath(), "/data/content/");
     EXPECT_EQ(Path::PlayerAction(), "/data/content/Actions/");
     EXPECT_EQ(Path::ColliderList(), "/data/content/Colliders.json");

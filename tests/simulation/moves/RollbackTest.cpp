@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "simulation/fighter/Player.h"
 #include "simulation/projectiles/EmissionsManager.h"
 #include "simulation/snapshots/GameState.h"
+#include "simulation/snapshots/RollbackSave.h"
 #include "simulation/synctest/HeadlessBattle.h"
 #include "simulation/synctest/SyncTest.h"
 #include "tests/simulation/moves/MovesFixture.h"
@@ -46,30 +46,15 @@ void Simulate(Game& game, std::int32_t tick) {
     game.Tick(FrameAt(tick, a, b));
 }
 
-// The lines of the two states' readable forms that differ.
-std::string Differences(const GameState& a, const GameState& b) {
-    std::istringstream left(Simulation::HeadlessBattle::Describe(a));
-    std::istringstream right(Simulation::HeadlessBattle::Describe(b));
-    std::string out;
-    std::string l;
-    std::string r;
-    while (std::getline(left, l) && std::getline(right, r)) {
-        if (l != r) {
-            out += l + "  /  " + r + "\n";
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 TEST(Rollback, ProjectilesAndBleedingReplayExactly) {
     auto straight = Staged();
-    std::map<std::int32_t, GameState> history;
+    std::map<std::int32_t, RollbackSave> history;
     bool flying = false;
     for (std::int32_t tick = 1; tick <= Ticks; ++tick) {
         Simulate(*straight, tick);
-        history[tick] = straight->State();
+        history[tick] = straight->Save();
         flying = flying || (!straight->Player1->EmissionsManager->Emissions.empty() &&
                             !straight->Player2->EmissionsManager->Emissions.empty());
     }
@@ -88,13 +73,13 @@ TEST(Rollback, ProjectilesAndBleedingReplayExactly) {
         const std::int32_t depth = 1 + (tick / 5) % 8;
         Gameplay::GameTime back;
         back.CurrentTick = tick - depth;
-        rolled->SyncState(history[tick - depth], back);
+        rolled->Restore(history[tick - depth], back);
         for (std::int32_t t = tick - depth + 1; t <= tick; ++t) {
             Simulate(*rolled, t);
             const GameState state = rolled->State();
-            ASSERT_TRUE(state == history[t])
+            ASSERT_TRUE(state == history[t].State)
                 << "rolled back " << depth << " from " << tick << ", tick " << t << "\n"
-                << Differences(state, history[t]);
+                << Simulation::HeadlessBattle::Differences(state, history[t].State);
         }
     }
 }

@@ -2,11 +2,15 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "core/EnumNames.h"
 #include "simulation/fighter/Player.h"
 #include "simulation/states/AttackState.h"
+#include "simulation/states/BlockStartState.h"
 #include "simulation/states/BlockStunState.h"
+#include "simulation/states/DashState.h"
 #include "simulation/states/GrabReceiveState.h"
 #include "simulation/states/GrabStartState.h"
 #include "simulation/states/GrabState.h"
@@ -65,6 +69,132 @@ private:
 };
 
 }  // namespace
+
+// ---- the framework ---------------------------------------------------------------------
+
+TEST(StateFramework, ALengthOneTimelineEndsOnItsFirstTickWithoutMoving) {
+    struct Case {
+        PlayerAction action;
+        State* (*state)(Player&);
+    };
+    const Case cases[] = {
+        {PlayerAction::DashForward, [](Player& p) -> State* { return p.dashState.get(); }},
+        {PlayerAction::Attack1, [](Player& p) -> State* { return p.attackState.get(); }},
+        {PlayerAction::KnockDown, [](Player& p) -> State* { return p.knockDownState.get(); }},
+        {PlayerAction::GrabTech, [](Player& p) -> State* { return p.grabTechState.get(); }},
+        {PlayerAction::GrabReceive, [](Player& p) -> State* { return p.grabReceiveState.get(); }},
+        {PlayerAction::BlockStart, [](Player& p) -> State* { return p.blockStartState.get(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(EnumName(c.action)));
+        auto content = EditableContent();
+        ActionData& timeline = content->GetActionData(PlayerWeapon::Axe, c.action);
+        timeline.Length = 1;
+        timeline.PlayerTrack = SteadyRootMotion(40, 0.1f);
+        auto game = NewGame(content);
+        Player& p1 = *game->Player1;
+        Place(*game, {0, 0, 0}, {0, 0, 1});
+        p1.dashState->PreInitialize(PlayerAction::DashForward);
+        p1.attackState->PreInitialize(PlayerAction::Attack1);
+        State& state = *c.state(p1);
+        StartAt(p1, state, 50);
+        TickState(p1, 50);
+        EXPECT_TRUE(state.Finished);
+        EXPECT_EQ(p1.Position, btVector3(0, 0, 0));
+    }
+}
+
+// An event clip over ticks 5 to 8 is raised on each tick it covers, dated by the start tick as it
+// stands: freeze frames before it move the date with them.
+TEST(StateFramework, AnEventClipIsRaisedOnEachTickItCovers) {
+    for (const std::int32_t frozenTicks : {0, 2}) {
+        SCOPED_TRACE(frozenTicks);
+        auto content = EditableContent();
+        EventData clip;
+        clip.In = 5;
+        clip.Out = 8;
+        clip.PlayerEventName = PlayerEventName::Shield;
+        content->GetActionData(PlayerWeapon::Axe, PlayerAction::Attack1).EventTrack.Clips = {clip};
+        auto game = NewGame(content);
+        Player& p1 = *game->Player1;
+        Place(*game, {0, 0, -2}, {0, 0, 2});
+        p1.attackState->PreInitialize(PlayerAction::Attack1);
+        StartAt(p1, *p1.attackState, 100);
+        std::vector<std::int32_t> raisedAt;
+        for (std::int32_t t = 100; t < 115; ++t) {
+            if (t == 102) {
+                p1.FreezeFrameLeft = frozenTicks;
+            }
+            const bool frozen = p1.FreezeFrameLeft > 0;
+            Step(p1, t, Idle());
+            if (frozen) {
+                continue;
+            }
+            for (const PlayerEventData& event : p1.CurrentState->Events()) {
+                if (event.Name == PlayerEventName::Shield) {
+                    raisedAt.push_back(p1.CurrentState->elapsedTick());
+                    EXPECT_EQ(event.StartTime, Gameplay::GameTime::TickTime(100 + frozenTicks + 5));
+                }
+            }
+        }
+        EXPECT_EQ(raisedAt, (std::vector<std::int32_t>{5, 6, 7}));
+        EXPECT_EQ(p1.attackState->originalStartTick, 100);
+    }
+}
+
+// Past its end a timeline holds its last tick: the same sample, no root motion, and an animation
+// tick that goes on counting from the last clip's start.
+TEST(StateFramework, PastItsEndATimelineHoldsItsLastTick) {
+    auto content = EditableContent();
+    ActionData& idle = content->GetActionData(PlayerWeapon::Axe, PlayerAction::Idle);
+    AnimatorClipData first;
+    first.In = 0;
+    first.Out = 10;
+    first.AnimationName = "First";
+    AnimatorClipData last = first;
+    last.In = 10;
+    last.Out = 15;
+    last.AnimationName = "Last";
+    idle.Length = 15;
+    idle.AnimatorTrack.Clips = {first, last};
+    idle.PlayerTrack = SteadyRootMotion(15, 0.1f);
+    auto game = NewGame(content);
+    Player& p1 = *game->Player1;
+    StartAt(p1, *p1.idleState, 100);
+    struct Case {
+        std::int32_t elapsed;
+        const char* animation;
+        std::int32_t animationTick;
+        bool moves;
+    };
+    const Case cases[] = {{9, "First", 9, true},  {10, "Last", 0, true},   {14, "Last", 4, true},
+                          {15, "Last", 5, false}, {40, "Last", 30, false}, {1000, "Last", 990, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elapsed);
+        p1.idleState->currentTick = 100 + c.elapsed;
+        EXPECT_EQ(p1.idleState->AnimationName(), c.animation);
+        EXPECT_EQ(p1.idleState->AnimationTick(), c.animationTick);
+        EXPECT_EQ(p1.idleState->DeltaPosition().isZero(), !c.moves);
+        const StateAtTick& sample = p1.idleState->StateAtTick();
+        const AnimatorState atThisTick = sample.AnimatorState;
+        const StateAtTick& atTheEnd = p1.idleState->StateAtTick(14);
+        if (c.elapsed >= 14) {
+            EXPECT_EQ(atThisTick.Clip, atTheEnd.AnimatorState.Clip);
+            EXPECT_EQ(atThisTick.Tick, atTheEnd.AnimatorState.Tick);
+        }
+    }
+}
+
+TEST(StateFramework, AnIdleStateRestoresAsIdleWhateverActionItsRecordNames) {
+    auto game = NewGame();
+    Player& p1 = *game->Player1;
+    StateSnapshot record;
+    record.Name = PlayerStateName::Idle;
+    record.PlayerAction = PlayerAction::Block;
+    State& restored = p1.SyncStateSnapshot(record);
+    ASSERT_EQ(&restored, p1.idleState.get());
+    EXPECT_EQ(p1.idleState->PlayerAction, PlayerAction::Idle);
+}
 
 // ---- attacks ---------------------------------------------------------------------------
 
@@ -393,6 +523,59 @@ TEST(StunStates, HitStunHoldsAShortReactionWithoutChangingTheContent) {
     EXPECT_EQ(&p1.hitStunState->CurrentActionData(), &own);
 }
 
+// The stun pushes and the knock-down slide multiply left to right, direction first, and divide
+// each component for real: each case's numbers round differently when the factors are combined
+// first (or the division is done by a reciprocal), so only the left-to-right order lands on `expected`.
+TEST(StunStates, PushAndSlideRoundLeftToRight) {
+    enum class Kind { ShortStun, LongStun, KnockDown };
+    struct Case {
+        const char* name;
+        Kind kind;
+        float factor;           // push back or knock back
+        std::int32_t duration;  // of a stun
+        float rootStep;         // the timeline's root motion per tick
+        std::int32_t ticks;     // stepped before looking
+        float expectedX, expectedZ;
+        float groupedX, groupedZ;  // the factors combined first
+    };
+    const Case cases[] = {
+        // away x pushBackFactor / duration
+        {"short stun", Kind::ShortStun, 0.2f, 3, 0.1f, 1, -0x1.ae43d2p-6f, -0x1.f5f9cap-5f, -0x1.ae43d4p-6f,
+         -0x1.f5f9ccp-5f},
+        // away x pushBackFactor x |root motion|; the first tick has none
+        {"long stun", Kind::LongStun, 0.2f, 16, 0.03f, 2, -0x1.35ca6ep-9f, -0x1.696c2ap-8f, -0x1.35ca7p-9f,
+         -0x1.696c2cp-8f},
+        // direction x |root motion| x knockBackFactor; the first tick has none
+        {"knock-down", Kind::KnockDown, 0.7f, 0, 0.13f, 2, -0x1.25a7e2p-5f, -0x1.569932p-4f, -0x1.25a7e4p-5f,
+         -0x1.569934p-4f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.expectedX, c.groupedX);
+        ASSERT_NE(c.expectedZ, c.groupedZ);
+        auto content = EditableContent();
+        const PlayerAction action =
+            c.kind == Kind::KnockDown ? PlayerAction::KnockDown : PlayerAction::BlockStun;
+        content->GetActionData(PlayerWeapon::Axe, action).PlayerTrack = SteadyRootMotion(40, c.rootStep);
+        auto game = NewGame(content);
+        Player& p1 = *game->Player1;
+        Place(*game, {0, 0, 0}, {0.3f, 0, 0.7f});
+        if (c.kind == Kind::KnockDown) {
+            p1.knockDownState->PreInitialize(c.factor);
+            StartAt(p1, *p1.knockDownState, 200);
+        } else {
+            p1.blockStunState->PreInitialize(c.duration, c.factor, PlayerAction::Attack1);
+            StartAt(p1, *p1.blockStunState, 200);
+        }
+        for (std::int32_t t = 200; t < 200 + c.ticks; ++t) {
+            TickState(p1, t);
+        }
+        EXPECT_EQ(p1.Position.x(), c.expectedX);
+        EXPECT_EQ(p1.Position.y(), 0.0f);
+        EXPECT_EQ(p1.Position.z(), c.expectedZ);
+    }
+}
+
 // ---- knock-down and the end ---------------------------------------------------------------
 
 TEST(KnockDownStates, FacesTheRivalSlidesAwayAndWakesUp) {
@@ -457,4 +640,37 @@ TEST(EndStates, VictoryAndLoseAreFinishedFromTheirFirstTick) {
     EXPECT_EQ(p2.CurrentState, p2.loseState.get());
     EXPECT_EQ(p1.Position, where);
     EXPECT_EQ(p1.victoryState->AnimationTick(), 0);
+}
+
+// A state keeps its last timeline and its last sample; both must follow a change of weapon or of
+// action at once, even at a tick that was just sampled.
+TEST(AttackState, TimelineAndSampleFollowTheWeaponAndTheAction) {
+    auto game = NewGame();
+    Player& p1 = *game->Player1;
+    const GameDataHolder& content = game->GameDataHolder();
+    p1.attackState->PreInitialize(PlayerAction::Attack1);
+    StartAt(p1, *p1.attackState, 100);
+    p1.attackState->currentTick = 105;
+    struct Case {
+        PlayerWeapon weapon;
+        PlayerAction action;
+    };
+    const Case cases[] = {{PlayerWeapon::Axe, PlayerAction::Attack1},
+                          {PlayerWeapon::Fist, PlayerAction::Attack1},
+                          {PlayerWeapon::Fist, PlayerAction::HeavyAttack2},
+                          {PlayerWeapon::Axe, PlayerAction::Attack1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(EnumName(c.weapon)) + " " + std::string(EnumName(c.action)));
+        p1.Weapon = c.weapon;
+        p1.attackState->PlayerAction = c.action;
+        const ActionData& expected = content.GetActionData(c.weapon, c.action);
+        EXPECT_EQ(&p1.attackState->CurrentActionData(), &expected);
+        StateAtTick fresh;
+        fresh.Reserve();
+        expected.StateAtTick(5, fresh);
+        const StateAtTick& sample = p1.attackState->StateAtTick();
+        EXPECT_EQ(sample.AnimatorState.Clip, fresh.AnimatorState.Clip);
+        EXPECT_EQ(sample.RightHandTransform, fresh.RightHandTransform);
+        EXPECT_EQ(p1.attackState->AnimationName(), fresh.AnimatorState.Clip->AnimationName);
+    }
 }

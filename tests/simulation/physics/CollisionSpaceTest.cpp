@@ -11,6 +11,8 @@
 #include "simulation/physics/BoxEntity.h"
 #include "simulation/physics/CollisionRules.h"
 #include "simulation/physics/SphereEntity.h"
+#include "simulation/world/Arena.h"
+#include "tests/support/ShippedContent.h"
 
 namespace Velmor::Physics {
 namespace {
@@ -154,6 +156,37 @@ TEST(CollisionSpaceTest, SeparatedShapesHaveNoPairs) {
     space.Update();
     for (const Collidable* entity : space.Entities()) {
         EXPECT_TRUE(entity->Pairs().empty());
+    }
+}
+
+// Spheres plainly clear of the other shape are left out before the contact search; one that just
+// reaches in must never be among them, next to a wall turned so that no axis lines up.
+TEST(CollisionSpaceTest, ShapesAHairApartOrInSplitExactly) {
+    struct Case {
+        const char* name;
+        float gap;  // negative: that deep
+        bool touching;
+    };
+    const Case cases[] = {{"in by 1e-4", -1e-4f, true},
+                          {"in by 0.05", -0.05f, true},
+                          {"clear by 1e-3", 1e-3f, false},
+                          {"clear by 0.05", 0.05f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CollisionSpace space;
+        auto wall = Box({4.0f, 2.0f, 0.5f}, {1.0f, 2.0f, 3.0f}, AboutUp(WallAngle));
+        auto ball = Sphere(0.5f, btVector3(1.0f, 2.0f, 3.0f) + WallOut * (0.75f + c.gap));
+        auto other = Sphere(0.3f, ball->Position() + btVector3(0.0f, 0.8f + c.gap, 0.0f));
+        for (Collidable* entity : {wall.get(), ball.get(), other.get()}) {
+            space.Add(*entity);
+        }
+        space.Update();
+        ASSERT_EQ(wall->Pairs().size(), c.touching ? 1u : 0u);
+        ASSERT_EQ(other->Pairs().size(), c.touching ? 1u : 0u);
+        if (c.touching) {
+            EXPECT_NEAR(wall->Pairs()[0].Contacts()[0].Depth, -c.gap, Tolerance);
+            EXPECT_NEAR(other->Pairs()[0].Contacts()[0].Depth, -c.gap, Tolerance);
+        }
     }
 }
 
@@ -366,6 +399,98 @@ TEST(CollisionSpaceTest, GroupAndEntityRulesSuppressPairs) {
     EXPECT_EQ(sphere->Pairs()[0].Other, wallBox.get());
 }
 
+// Overlapping walls of an arena never pair with each other, nor do a fighter's hurt volumes:
+// only an entity of the other kind touches them.
+TEST(CollisionSpaceTest, StaticAndPassiveEntitiesNeverPairWithTheirOwnKind) {
+    enum Kind { Moving, Static, Passive };
+    struct Case {
+        const char* name;
+        Kind first;
+        Kind second;
+        bool pair;
+    };
+    const Case cases[] = {{"static and static", Static, Static, false},
+                          {"static and moving", Static, Moving, true},
+                          {"passive and passive", Passive, Passive, false},
+                          {"passive and moving", Moving, Passive, true},
+                          {"static and passive", Static, Passive, true}};
+    const auto make = [](Kind kind, std::unique_ptr<Collidable> entity) {
+        entity->SetStatic(kind == Static);
+        entity->SetPassive(kind == Passive);
+        return entity;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CollisionSpace space;
+        auto first = make(c.first, Box({2.0f, 2.0f, 2.0f}, {-0.5f, 0.0f, 0.0f}));
+        auto second = make(c.second, Sphere(0.8f, {0.6f, 0.0f, 0.0f}));
+        space.Add(*first);
+        space.Add(*second);
+        space.Update();
+        EXPECT_EQ(first->Pairs().size(), c.pair ? 1u : 0u);
+        EXPECT_EQ(second->Pairs().size(), c.pair ? 1u : 0u);
+    }
+}
+
+// A static entity is placed once, but one placed or resized again is found where it now is, and
+// one made static while paired loses that pair with the next update.
+TEST(CollisionSpaceTest, StaticEntitiesFollowWhatTheyAreGiven) {
+    CollisionSpace space;
+    auto wall = std::make_unique<BoxEntity>(btVector3(2.0f, 2.0f, 2.0f));
+    wall->SetStatic(true);
+    auto body = Sphere(0.5f, {1.8f, 0.0f, 0.0f});
+    space.Add(*wall);
+    space.Add(*body);
+    space.Update();
+    EXPECT_TRUE(body->Pairs().empty());
+
+    wall->SetExtents({3.0f, 2.0f, 2.0f});
+    space.Update();
+    ASSERT_EQ(body->Pairs().size(), 1u);
+    EXPECT_NEAR(body->Pairs()[0].Contacts()[0].Depth, 0.2f, Tolerance);
+
+    wall->SetPosition({-1.0f, 0.0f, 0.0f});
+    space.Update();
+    EXPECT_TRUE(body->Pairs().empty());
+    wall->SetOrientation(AboutUp(1.5707964f));
+    wall->SetPosition({0.0f, 0.0f, 0.0f});
+    space.Update();
+    EXPECT_TRUE(body->Pairs().empty());
+
+    wall->SetPosition({0.5f, 0.0f, 0.0f});
+    space.Update();
+    ASSERT_EQ(body->Pairs().size(), 1u);
+    body->SetStatic(true);
+    space.Update();
+    EXPECT_TRUE(body->Pairs().empty());
+    EXPECT_TRUE(wall->Pairs().empty());
+}
+
+// The first groups of a process are looked up in a bit table, later ones by search: a rule holds
+// either way, in both orders, and only for the pair it names.
+TEST(CollisionSpaceTest, GroupRulesHoldWhateverTheGroupIds) {
+    std::vector<CollisionGroup> g;
+    while (g.size() < 3 || g.back().Id < 130) {
+        g.push_back(CollisionGroup::Create());
+    }
+    const std::size_t last = g.size() - 1;
+    CollisionRules::DefineNeverCollide({{g[0], g[1]}, {g[last], g[2]}, {g[last - 1], g[last - 2]}});
+    const struct {
+        CollisionGroup a, b;
+        bool exempt;
+    } cases[] = {{g[0], g[1], true},
+                 {g[1], g[0], true},
+                 {g[2], g[last], true},
+                 {g[last - 2], g[last - 1], true},
+                 {g[0], g[2], false},
+                 {g[1], g[last], false},
+                 {g[last], g[last - 1], false},
+                 {g[last], g[last], false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(CollisionRules::AreExempt(c.a, c.b), c.exempt) << c.a.Id << " and " << c.b.Id;
+    }
+}
+
 TEST(CollisionSpaceTest, GroupRuleDefinedLaterDropsExistingPairs) {
     const CollisionGroup a = CollisionGroup::Create();
     const CollisionGroup b = CollisionGroup::Create();
@@ -381,6 +506,22 @@ TEST(CollisionSpaceTest, GroupRuleDefinedLaterDropsExistingPairs) {
     CollisionRules::DefineNeverCollide(b, a);
     space.Update();
     EXPECT_TRUE(first->Pairs().empty());
+}
+
+// The reset forgets rules between small and large groups alike, and a world made afterwards
+// defines its own again.
+TEST(CollisionRulesTest, ResetForgetsEveryRuleAndWorldsDefineTheirsAgain) {
+    std::vector<CollisionGroup> groups;
+    for (int i = 0; i < 70; ++i) {
+        groups.push_back(CollisionGroup::Create());
+    }
+    CollisionRules::DefineNeverCollide({{groups[0], groups[1]}, {groups[68], groups[69]}});
+    CollisionRules::ResetForTests();
+    EXPECT_FALSE(CollisionRules::AreExempt(groups[0], groups[1]));
+    EXPECT_FALSE(CollisionRules::AreExempt(groups[68], groups[69]));
+    EXPECT_FALSE(CollisionRules::AreExempt(Arena::FloorCollisionGroup(), Arena::WallCollisionGroup()));
+    const Arena arena(Testing::ShippedContent()->Colliders);
+    EXPECT_TRUE(CollisionRules::AreExempt(Arena::FloorCollisionGroup(), Arena::WallCollisionGroup()));
 }
 
 using Event = std::pair<Collidable*, Collidable*>;

@@ -1,44 +1,9 @@
 #include "tests/simulation/world/BattleFixture.h"
 
-#include <cstdlib>
-#include <stdexcept>
-#include <string>
-
-#include "records/JsonNode.h"
-#include "simulation/content/FileData.h"
 #include "simulation/fighter/Player.h"
 #include "simulation/world/Arena.h"
 
 namespace Velmor::Testing {
-
-namespace {
-
-std::string ShippedRoot() {
-    const char* source = std::getenv("VELMOR_SOURCE_DIR");
-    return std::string(source != nullptr ? source : ".") + "/Assets/Multiplayer/Resources/";
-}
-
-}  // namespace
-
-std::shared_ptr<const GameDataHolder> ShippedContent() {
-    static const std::shared_ptr<const GameDataHolder> content =
-        std::make_shared<const GameDataHolder>(FileData::ReadData(ShippedRoot()));
-    return content;
-}
-
-std::unique_ptr<BattleData> ShippedBattle(std::int32_t lengthInSeconds) {
-    const auto document = JsonNode::Parse(FileData::ReadText(ShippedRoot() + "Battle.json"));
-    auto battle = std::make_unique<BattleData>();
-    const FillResult filled = RecordFill::Fill(*battle, JsonNode(*document)["result"]);
-    if (!filled) {
-        throw std::runtime_error("Battle.json: " + filled.Error);
-    }
-    battle->GameDataHolder = ShippedContent();
-    battle->LengthInSeconds = lengthInSeconds;
-    battle->UserData1->Id = 1;
-    battle->UserData2->Id = 2;
-    return battle;
-}
 
 Gameplay::Frame FrameAt(std::int32_t tick, GameInput p1, GameInput p2) {
     Gameplay::Frame frame;

@@ -3,10 +3,12 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "records/DefensiveItemData.h"
+#include "simulation/fighter/InputHolder.h"
 #include "simulation/fighter/Player.h"
 #include "simulation/states/AttackState.h"
 #include "simulation/states/BlockState.h"
@@ -16,6 +18,7 @@
 #include "simulation/states/State.h"
 #include "simulation/world/Arena.h"
 #include "simulation/world/Game.h"
+#include "tests/simulation/moves/MovesFixture.h"
 #include "tests/simulation/world/BattleFixture.h"
 
 using namespace Velmor;
@@ -44,11 +47,28 @@ void ArmAllVolumes(Player& attacker, const btVector3& target) {
     body.Hitbox2Collider.Transform.Position = target;
 }
 
-std::unique_ptr<Game> NewGame() {
-    return std::make_unique<Game>(*ShippedBattle());
-}
-
 }  // namespace
+
+// A restore finds a state object by its name: each name a fighter plays has one object of that
+// name, and a name it does not play has none.
+TEST(FighterStates, EveryStateNameHasItsOneObject) {
+    const auto battle = Testing::ShippedBattle();
+    Game game(*battle);
+    std::set<const State*> objects;
+    for (std::size_t i = 0; i < EnumCount<PlayerStateName>(); ++i) {
+        const auto name = static_cast<PlayerStateName>(i);
+        SCOPED_TRACE(EnumName(name));
+        const State* state = game.Player1->StateNamed(name);
+        if (name == PlayerStateName::OutOfStamina) {
+            EXPECT_EQ(state, nullptr);
+            continue;
+        }
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(state->Name, name);
+        EXPECT_TRUE(objects.insert(state).second);
+    }
+    EXPECT_EQ(game.Player1->StateNamed(static_cast<PlayerStateName>(200)), nullptr);
+}
 
 TEST(FighterInput, DashInputBecomesGrabOrDashTrigger) {
     struct Case {
@@ -200,6 +220,170 @@ TEST(FighterSelection, AppliedHitCostsHealthAndFreezesBoth) {
     EXPECT_EQ(game->Player2->FreezeFrameLeft, Player::FrameFreezeDuration);
 }
 
+namespace {
+
+// What the rival's attack did to Player1 in this tick's collisions.
+void HitBy(Game& game, PlayerAction action, float damage = 5.0f) {
+    Hit hit;
+    hit.Valid = true;
+    hit.PlayerAction = action;
+    hit.Damage = damage;
+    game.Player1->lastHitTaken = hit;
+}
+
+}  // namespace
+
+TEST(FighterSelection, ComboCountsHitsWhileStunnedOrDownAndDropsAfter) {
+    // Chain's Attack3 knocks down, its Attack1 and Attack2 stun.
+    struct Row {
+        PlayerAction hitBy;  // None: no hit this tick
+        PlayerStateName state;
+        std::int32_t combo;
+    };
+    const Row rows[] = {
+        {PlayerAction::Attack1, PlayerStateName::HitStun, 1},
+        {PlayerAction::Attack2, PlayerStateName::HitStun, 2},
+        {PlayerAction::None, PlayerStateName::HitStun, 2},
+        {PlayerAction::Attack3, PlayerStateName::KnockDown, 3},
+        {PlayerAction::None, PlayerStateName::KnockDown, 3},
+    };
+    auto game = NewGame();
+    Player& p1 = *game->Player1;
+    Place(*game, {0, 0, -1}, {0, 0, 1});
+    std::int32_t tick = 10;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(tick);
+        if (r.hitBy != PlayerAction::None) {
+            HitBy(*game, r.hitBy);
+        }
+        Step(p1, tick++, Idle());
+        // Past the freeze, so that every tick selects.
+        p1.FreezeFrameLeft = game->Player2->FreezeFrameLeft = 0;
+        EXPECT_EQ(EnumName(p1.CurrentState->Name), EnumName(r.state));
+        EXPECT_EQ(p1.CurrentCombo, r.combo);
+    }
+    // Getting up ends the combo.
+    while (p1.CurrentState == p1.knockDownState.get() && tick < 300) {
+        Step(p1, tick++, Idle());
+    }
+    EXPECT_EQ(p1.CurrentState->Name, PlayerStateName::WakeUp);
+    EXPECT_EQ(p1.CurrentCombo, 0);
+}
+
+TEST(FighterSelection, WithoutDamageAHitStillStunsAndFreezes) {
+    struct Case {
+        const char* name;
+        PlayerAction hitBy;
+        float damage;
+        PlayerStateName state;
+    };
+    const Case cases[] = {
+        {"a stunning hit", PlayerAction::Attack1, 5.0f, PlayerStateName::HitStun},
+        {"a knock-down", PlayerAction::Attack3, 5.0f, PlayerStateName::KnockDown},
+        {"more than the whole health", PlayerAction::Attack1, 5000.0f, PlayerStateName::HitStun},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto game = NewGame();
+        Player& p1 = *game->Player1;
+        Place(*game, {0, 0, -1}, {0, 0, 1});
+        p1.CanTakeDamage = false;
+        HitBy(*game, c.hitBy, c.damage);
+        Step(p1, 10, Idle());
+        EXPECT_EQ(EnumName(p1.CurrentState->Name), EnumName(c.state));
+        EXPECT_EQ(p1.Health, p1.TotalHealth);
+        EXPECT_EQ(p1.CurrentCombo, 1);
+        EXPECT_EQ(p1.FreezeFrameLeft, Player::FrameFreezeDuration);
+        EXPECT_EQ(game->Player2->FreezeFrameLeft, Player::FrameFreezeDuration);
+    }
+}
+
+TEST(FighterSelection, TimeOutTakesTheHealthOfTheWeakerAndATieFromWhoSelectsFirst) {
+    struct Case {
+        const char* name;
+        float health1, health2;
+        bool player1Frozen;
+        bool player1Loses;
+    };
+    const Case cases[] = {
+        {"Player1 ahead", 500.0f, 400.0f, false, false},
+        {"Player2 ahead", 400.0f, 500.0f, false, true},
+        {"a tie: Player1 selects first", 450.0f, 450.0f, false, true},
+        {"a tie with Player1 frozen: Player2 selects first", 450.0f, 450.0f, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game game(*ShippedBattle(1));
+        Place(game, {0, 0, -2}, {0, 0, 2});
+        for (std::int32_t tick = 1; tick <= 60; ++tick) {
+            game.Tick(FrameAt(tick, Idle(), Idle()));
+        }
+        ASSERT_TRUE(game.Ended());
+        game.Player1->Health = c.health1;
+        game.Player2->Health = c.health2;
+        game.Player1->FreezeFrameLeft = c.player1Frozen ? 5 : 0;
+        game.Tick(FrameAt(61, Idle(), Idle()));
+        const Player& loser = c.player1Loses ? *game.Player1 : *game.Player2;
+        const Player& winner = c.player1Loses ? *game.Player2 : *game.Player1;
+        EXPECT_EQ(loser.Health, 0.0f);
+        EXPECT_EQ(loser.CurrentState->Name, PlayerStateName::KnockDownDead);
+        EXPECT_EQ(winner.Health, c.player1Loses ? c.health2 : c.health1);
+    }
+}
+
+// A hit freezes both fighters for 14 ticks from the moment each next looks, and Player1 always
+// looks first: when Player1 is hit, Player2 is frozen in the same tick; when Player2 is hit,
+// Player1 has already run that tick.
+TEST(FighterSelection, FreezeStartsAtEachFightersNextTick) {
+    struct Case {
+        const char* name;
+        bool player1Hit;
+        std::int32_t firstFrozen1, firstFrozen2;
+    };
+    const Case cases[] = {{"Player1 hit", true, 31, 30}, {"Player2 hit", false, 31, 31}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto game = NewGame();
+        Player& p1 = *game->Player1;
+        Player& p2 = *game->Player2;
+        for (std::int32_t tick = 1; tick < 30; ++tick) {
+            game->Tick(FrameAt(tick, GameInput{}, GameInput{}));
+        }
+        Place(*game, {0, 0, 0}, {0, 0, 1.5f});
+        // The attacker's volumes over the other's body, for the collisions at the start of tick 30.
+        if (c.player1Hit) {
+            ArmAllVolumes(p2, {0, 0, -1.5f});
+        } else {
+            ArmAllVolumes(p1, {0, 0, 1.5f});
+        }
+        std::vector<std::int32_t> frozen1, frozen2;
+        // Each fighter's tick raises OnTick before it looks at its freeze.
+        p1.OnTick.Add([&](InputHolder&) {
+            if (p1.FreezeFrameLeft != 0) {
+                frozen1.push_back(p1.Time.CurrentTick);
+            }
+        });
+        p2.OnTick.Add([&](InputHolder&) {
+            if (p2.FreezeFrameLeft != 0) {
+                frozen2.push_back(p2.Time.CurrentTick);
+            }
+        });
+        for (std::int32_t tick = 30; tick < 60; ++tick) {
+            game->Tick(FrameAt(tick, GameInput{}, GameInput{}));
+        }
+        ASSERT_TRUE((c.player1Hit ? p1 : p2).lastHitTaken.Checked);
+        const auto run = [](std::int32_t first) {
+            std::vector<std::int32_t> ticks;
+            for (std::int32_t t = first; t < first + Player::FrameFreezeDuration; ++t) {
+                ticks.push_back(t);
+            }
+            return ticks;
+        };
+        EXPECT_EQ(frozen1, run(c.firstFrozen1));
+        EXPECT_EQ(frozen2, run(c.firstFrozen2));
+    }
+}
+
 TEST(FighterDamage, DefenceAndGuardReduceTheHit) {
     struct Case {
         const char* name;
@@ -322,10 +506,14 @@ TEST(FighterHits, AnAttackHitsOnceWhateverTouches) {
         p1.AttackDataFor(PlayerAction::Attack1).Direction == AttackDirection::Front ? 1.0f : 0.70710677f;
     EXPECT_NEAR(direction.dot(btVector3(0, 0, -1)), expectedCos, Tolerance);
 
-    // Still touching on the next tick: the same attack does not hit again.
+    // Still touching on the next tick: the same attack does not hit again, and its volumes are
+    // out of the space, so nothing is searched for them.
     Collide(*game);
     EXPECT_FALSE(p2.lastHitTaken.Valid);
     EXPECT_FALSE(p1.lastHit.Valid);
+    for (TransformTree* volume : p1.Body()->HitVolumes()) {
+        EXPECT_FALSE(game->Arena().AttackSpace().Contains(*volume->Collider())) << volume->Collider()->Tag;
+    }
 
     // A new attack may hit again.
     ArmAllVolumes(p1, {0, 0, 1.5f});

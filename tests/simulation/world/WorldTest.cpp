@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "simulation/content/FileData.h"
+#include "simulation/contentfiles/FileData.h"
+#include "simulation/fighter/InputHolder.h"
 #include "simulation/fighter/Player.h"
 #include "simulation/states/State.h"
 #include "simulation/states/WalkState.h"
@@ -72,6 +73,60 @@ TEST(Game, LengthZeroEndsAtOnceUnlessInfinite) {
     infinite.LastTick = 1000;
     EXPECT_EQ(infinite.TicksLeft(), 60);
     EXPECT_FALSE(infinite.Ended());
+}
+
+TEST(Game, TimeLimitEndsTheBattleOnItsLastTick) {
+    // A one-second battle: 60 ticks.
+    struct Case {
+        std::int32_t tick;
+        std::int32_t ticksLeft;
+        bool ended;
+    };
+    const Case cases[] = {{1, 59, false}, {59, 1, false}, {60, 0, true}, {61, -1, true}, {62, -2, true}};
+    Game game(*ShippedBattle(1));
+    std::int32_t tick = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tick);
+        while (tick < c.tick) {
+            ++tick;
+            game.Tick(FrameAt(tick, Idle(), Idle()));
+        }
+        EXPECT_EQ(game.TicksLeft(), c.ticksLeft);
+        EXPECT_EQ(game.Ended(), c.ended);
+    }
+}
+
+TEST(Game, BeforeTickListenerMayTakeAnInputAway) {
+    Game game(*ShippedBattle());
+    game.Tick(FrameAt(1, Stick(0.0f, 1.0f), Idle()));
+    ASSERT_EQ(game.Player1->CurrentState->Name, PlayerStateName::Walk);
+    const Game* seenGame = nullptr;
+    std::int32_t seenTick = 0;
+    const std::int32_t handle =
+        game.BeforeTick.Add([&](InputHolder& p1, InputHolder&, Game& world, const Gameplay::GameTime& time) {
+            seenGame = &world;
+            seenTick = time.CurrentTick;
+            p1.Input.Present = false;
+        });
+    GameInput everything = Stick(1.0f, 0.0f);
+    everything.Hold = true;
+    everything.AttackLeft = everything.AttackRight = everything.AttackRanged = true;
+    everything.MoveAction = PlayerAction::DashLeft;
+    game.Tick(FrameAt(2, everything, Stick(-1.0f, 0.0f)));
+    EXPECT_EQ(seenGame, &game);
+    EXPECT_EQ(seenTick, 2);
+    // Player1 goes on with its last stick and guard and records no trigger; Player2's input stands.
+    const Player& p1 = *game.Player1;
+    EXPECT_TRUE(p1.Triggers().empty());
+    EXPECT_EQ(p1.InputAxis2D, Vector2(0.0f, 1.0f));
+    EXPECT_FALSE(p1.Holding);
+    EXPECT_EQ(p1.CurrentState->Name, PlayerStateName::Walk);
+    EXPECT_EQ(game.Player2->InputAxis2D, Vector2(-1.0f, 0.0f));
+
+    game.BeforeTick.Remove(handle);
+    game.Tick(FrameAt(3, everything, Idle()));
+    EXPECT_EQ(p1.InputAxis2D, Vector2(1.0f, 0.0f));
+    EXPECT_TRUE(p1.Holding);
 }
 
 TEST(Player, DamageAfterDefense) {
