@@ -595,7 +595,7 @@ std::shared_ptr<BattleData> Take(const pb::BattleData& m) {
     return b;
 }
 
-Replay Take(const pb::Replay& m) {
+Replay Take(const pb::Replay& m, std::shared_ptr<const GameDataHolder> content) {
     Count(m.list_size(), ReplayFile::MaxFrames, "frames");
     std::int64_t states = m.list_size();
     for (const pb::ReplaySnapshot& frame : m.list()) {
@@ -608,7 +608,9 @@ Replay Take(const pb::Replay& m) {
 
     Replay replay;
     if (m.has_battle_data()) {
-        replay.BattleData = Take(m.battle_data());
+        std::shared_ptr<BattleData> battle = Take(m.battle_data());
+        battle->GameDataHolder = std::move(content);
+        replay.BattleData = std::move(battle);
     }
     replay.ConnectSent = m.connect_sent();
     replay.ReadyReceived = m.ready_received();
@@ -645,7 +647,7 @@ std::string ReplayFile::Write(const Replay& replay) {
     return bytes;
 }
 
-Replay ReplayFile::Read(std::string_view bytes) {
+Replay ReplayFile::Read(std::string_view bytes, std::shared_ptr<const GameDataHolder> content) {
     if (bytes.size() > MaxFileBytes) {
         throw ReplayFileError("the replay file takes " + std::to_string(bytes.size()) + " bytes, more than " +
                               std::to_string(MaxFileBytes));
@@ -655,13 +657,7 @@ Replay ReplayFile::Read(std::string_view bytes) {
         throw ReplayFileError("the file is damaged or no replay: its " + std::to_string(bytes.size()) +
                               " bytes are not a replay message");
     }
-    return Take(message);
-}
-
-GameState ReplayFile::AsStored(const GameState& state) {
-    pb::GameState message;
-    Put(state, message);
-    return Take(message);
+    return Take(message, std::move(content));
 }
 
 }  // namespace Velmor::Gameplay

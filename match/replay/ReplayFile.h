@@ -2,12 +2,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "match/replay/Replay.h"
 #include "simulation/snapshots/GameState.h"
+
+namespace Velmor {
+class GameDataHolder;
+}
 
 namespace Velmor::Gameplay {
 
@@ -40,11 +45,9 @@ public:
     // chain is built on first read: built once before, it is only read here).
     static std::string Write(const Replay& replay);
     // Throws ReplayFileError with the reason. Every list is counted before a record is built
-    // from it, so a damaged file costs no more than its size says.
-    static Replay Read(std::string_view bytes);
-
-    // The state as a replay file keeps it.
-    static GameState AsStored(const GameState& state);
+    // from it, so a damaged file costs no more than its size says. The battle record gets the
+    // content the file does not keep, as the battle set-up gives it to a battle's record.
+    static Replay Read(std::string_view bytes, std::shared_ptr<const GameDataHolder> content = nullptr);
 };
 
 }  // namespace Velmor::Gameplay

@@ -76,7 +76,7 @@ void ReplayManager::SaveReplay(Replay replay, fs::path folder) {
     });
 }
 
-Replay ReplayManager::LoadReplay(const fs::path& path) {
+Replay ReplayManager::LoadReplay(const fs::path& path, std::shared_ptr<const GameDataHolder> content) {
     RegisterProtoBufSubClasses();
     const auto refuse = [&path](const std::string& why) {
         throw ReplayFileError("cannot read the replay " + path.string() + ": " + why);
@@ -97,7 +97,7 @@ Replay ReplayManager::LoadReplay(const fs::path& path) {
         refuse("it could not be read whole");
     }
     try {
-        return ReplayFile::Read(bytes);
+        return ReplayFile::Read(bytes, std::move(content));
     } catch (const ReplayFileError& damaged) {
         refuse(damaged.what());
     }

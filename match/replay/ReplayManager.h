@@ -8,6 +8,10 @@
 #include "match/replay/Replay.h"
 #include "runtime/SceneSingleton.h"
 
+namespace Velmor {
+class GameDataHolder;
+}
+
 namespace Velmor::Platform {
 class CloudStorage;
 }
@@ -38,8 +42,9 @@ public:
     static void SaveReplay(Replay replay);
     static void SaveReplay(Replay replay, std::filesystem::path folder);
     // Throws ReplayFileError with the reason for a file that cannot be read, is damaged, too
-    // large or no replay.
-    static Replay LoadReplay(const std::filesystem::path& path);
+    // large or no replay. The battle record gets `content`, which the file does not keep.
+    static Replay LoadReplay(const std::filesystem::path& path,
+                             std::shared_ptr<const GameDataHolder> content = nullptr);
 
     // The writable data folder's "Data/Replays".
     static std::filesystem::path ReplaysFolder(const std::filesystem::path& writableFolder);

@@ -152,6 +152,16 @@ TEST(ReplayFile, WritesListsUnpackedAndNegativeNumbersAsTenByteVarints) {
 
 // A recorded battle's frames and its battle record come back as they went, but for what the
 // file does not keep.
+// The state as the file keeps it: all but the bleeding numbers.
+GameState Stored(GameState state) {
+    for (PlayerSnapshot* player : {&state.Player1, &state.Player2}) {
+        for (ModifierSnapshot& modifier : player->Modifiers) {
+            modifier.BleedingSnapshot = {};
+        }
+    }
+    return state;
+}
+
 TEST(ReplayFile, AReplayReadBackHoldsWhatWasWritten) {
     const Testing::RecordedBattle recorded(Simulation::InputScript::Random(11),
                                            Simulation::InputScript::Random(12), 20);
@@ -187,7 +197,7 @@ TEST(ReplayFile, AReplayReadBackHoldsWhatWasWritten) {
     bleeding.BleedingSnapshot = {2.5f, 90};
     replay.List[1].GameState.Player2.Modifiers = {bleeding};
 
-    const Replay read = ReplayFile::Read(ReplayFile::Write(replay));
+    const Replay read = ReplayFile::Read(ReplayFile::Write(replay), Testing::ShippedContent());
 
     EXPECT_EQ(read.ConnectSent, replay.ConnectSent);
     EXPECT_EQ(read.ReadyReceived, replay.ReadyReceived);
@@ -195,14 +205,16 @@ TEST(ReplayFile, AReplayReadBackHoldsWhatWasWritten) {
     EXPECT_EQ(read.MyId, 2);
     ASSERT_EQ(read.List.size(), replay.List.size());
     EXPECT_TRUE(std::signbit(read.List[0].GameState.Player1.LastHitDamage));
-    ModifierSnapshot stored = bleeding;
-    stored.BleedingSnapshot = {};
-    EXPECT_EQ(read.List[1].GameState.Player2.Modifiers, std::vector<ModifierSnapshot>{stored});
+    ASSERT_EQ(read.List[1].GameState.Player2.Modifiers.size(), 1u);
+    const ModifierSnapshot& stored = read.List[1].GameState.Player2.Modifiers[0];
+    EXPECT_EQ(stored.StartTick, 40);
+    EXPECT_EQ(stored.OriginalStartTick, 38);
+    EXPECT_EQ(stored.BleedingSnapshot, BleedingSnapshot{}) << "a restored fighter works the numbers out";
     for (std::size_t i = 0; i < read.List.size(); ++i) {
         SCOPED_TRACE(i);
         const Gameplay::ReplaySnapshot& want = replay.List[i];
         const Gameplay::ReplaySnapshot& got = read.List[i];
-        EXPECT_EQ(got.GameState, ReplayFile::AsStored(want.GameState));
+        EXPECT_EQ(got.GameState, Stored(want.GameState));
         EXPECT_EQ(got.GameState.AsSent(), want.GameState.AsSent());
         EXPECT_EQ(got.CurrentTick, want.CurrentTick);
         EXPECT_EQ(got.RunningTime, want.RunningTime);
@@ -212,14 +224,14 @@ TEST(ReplayFile, AReplayReadBackHoldsWhatWasWritten) {
         EXPECT_EQ(got.LocalInputs, want.LocalInputs);
         ASSERT_EQ(got.NetworkSnapshots.size(), 1u);
         EXPECT_EQ(got.NetworkSnapshots[0].ReceviedTime, 0);
-        EXPECT_EQ(got.NetworkSnapshots[0].Snapshot, ReplayFile::AsStored(want.NetworkSnapshots[0].Snapshot));
+        EXPECT_EQ(got.NetworkSnapshots[0].Snapshot, Stored(want.NetworkSnapshots[0].Snapshot));
         EXPECT_EQ(got.NetworkSnapshots[0].Inputs, want.NetworkSnapshots[0].Inputs);
         EXPECT_EQ(got.ExpectedTickOnStart, 0);
         EXPECT_EQ(got.Time, 0);
         EXPECT_TRUE(got.Log.empty());
     }
 
-    // The battle record builds the same fighters once the content is back in it.
+    // With the content the reader was given, the battle record builds the same fighters.
     ASSERT_NE(read.BattleData, nullptr);
     const BattleData& original = *replay.BattleData;
     EXPECT_EQ(read.BattleData->LengthInSeconds, original.LengthInSeconds);
@@ -227,10 +239,10 @@ TEST(ReplayFile, AReplayReadBackHoldsWhatWasWritten) {
     EXPECT_EQ(read.BattleData->UserData2->RawName(), original.UserData2->RawName());
     EXPECT_EQ(read.BattleData->UserData1->EquippedCannonData->RangedAttackChain(),
               original.UserData1->EquippedCannonData->RangedAttackChain());
-    std::shared_ptr<BattleData> played = std::const_pointer_cast<BattleData>(read.BattleData);
-    played->GameDataHolder = Testing::ShippedContent();
-    EXPECT_NO_THROW(ContentValidator::ValidateBattleReply(*played->GameDataHolder, *played, "replay"));
-    Game fromFile(*played);
+    const BattleData& played = *read.BattleData;
+    EXPECT_EQ(played.GameDataHolder, Testing::ShippedContent());
+    EXPECT_NO_THROW(ContentValidator::ValidateBattleReply(*played.GameDataHolder, played, "replay"));
+    Game fromFile(played);
     Game fromReply(original);
     EXPECT_EQ(fromFile.State(), fromReply.State());
     EXPECT_EQ(fromFile.Player1->TotalHealth, fromReply.Player1->TotalHealth);
