@@ -4,6 +4,7 @@
 
 #include "engine/DelayedCalls.h"
 #include "engine/DeviceIdentifier.h"
+#include "engine/FrameBackend.h"
 #include "engine/Guarded.h"
 #include "engine/Logger.h"
 #include "engine/MainThreadQueue.h"
@@ -12,6 +13,10 @@
 #include "engine/TaskScheduler.h"
 #include "engine/Time.h"
 #include "engine/WebClient.h"
+#include "engine/audio/NullAudioDevice.h"
+#include "engine/graphics/DrawList.h"
+#include "engine/graphics/IGraphicsDevice.h"
+#include "engine/input/Input.h"
 
 namespace Velmor::Engine {
 
@@ -37,7 +42,14 @@ std::filesystem::path DefaultWritableFolder() {
 
 Host::Host(HostOptions options)
     : assetsFolder(options.AssetsFolder.empty() ? std::filesystem::path("Assets") : options.AssetsFolder),
-      writableFolder(options.WritableFolder.empty() ? DefaultWritableFolder() : options.WritableFolder) {
+      writableFolder(options.WritableFolder.empty() ? DefaultWritableFolder() : options.WritableFolder),
+      input(std::make_unique<Input>()),
+      drawList(std::make_unique<DrawList>()),
+      ownGraphics(options.Graphics == nullptr ? std::make_unique<NullGraphicsDevice>() : nullptr),
+      ownAudio(options.Audio == nullptr ? std::make_unique<NullAudioDevice>() : nullptr),
+      backend(options.Backend),
+      graphics(options.Graphics != nullptr ? options.Graphics : ownGraphics.get()),
+      audio(options.Audio != nullptr ? options.Audio : ownAudio.get()) {
     if (options.Clock == nullptr) {
         ownClock = std::make_unique<SteadyClock>();
         clock = ownClock.get();
@@ -234,6 +246,11 @@ void Host::ForEachFrameComponent(std::string_view hook, Hook&& run) {
 
 void Host::Step() {
     time->BeginFrame();
+    drawList->Clear();
+    if (backend != nullptr) {
+        Guarded("Event polling", [&] { backend->PollEvents(*this); });
+    }
+    input->BeginFrame();
     web->Poll();
     mainThread->Drain();
     delayed->RunDue();
@@ -241,13 +258,26 @@ void Host::Step() {
     ForEachFrameComponent("OnFrame", [](Component& component) { component.OnFrame(); });
     tasks->RunFramePass();
     ForEachFrameComponent("OnLateFrame", [](Component& component) { component.OnLateFrame(); });
+    if (backend != nullptr) {
+        Guarded("Rendering", [&] { backend->Render(*this); });
+    }
     if (ImmediateGuiEnabled) {
+        if (backend != nullptr) {
+            backend->BeginImmediateGui();
+        }
         ForEachFrameComponent("OnImmediateGui", [](Component& component) { component.OnImmediateGui(); });
+        if (backend != nullptr) {
+            backend->EndImmediateGui();
+        }
     }
     tasks->RunEndOfFramePass();
     scenes->Step();
     ProcessDestroys();
     Compact();
+    audio->Update(time->UnscaledDeltaTime());
+    if (backend != nullptr) {
+        Guarded("Presenting", [&] { backend->Present(*this); });
+    }
 }
 
 void Host::SetFocus(bool focused) {

@@ -16,6 +16,11 @@ namespace Velmor::Engine {
 
 class DelayedCalls;
 class DeviceIdentifier;
+class DrawList;
+class IAudioDevice;
+class IFrameBackend;
+class IGraphicsDevice;
+class Input;
 class MainThreadQueue;
 class PlayerPrefs;
 class Resources;
@@ -30,11 +35,17 @@ struct HostOptions {
     std::filesystem::path WritableFolder;
     // Not owned; null: the steady clock.
     const IClock* Clock = nullptr;
+    // The window backend's parts, not owned; null: headless (no frame backend, null devices).
+    IFrameBackend* Backend = nullptr;
+    IGraphicsDevice* Graphics = nullptr;
+    IAudioDevice* Audio = nullptr;
 };
 
 // The engine instance: scenes, frame loop, time, tasks and services. One frame of Step() runs:
-// web replies, main-thread work, delayed calls, OnSceneStart of new components, OnFrame, task waits,
-// OnLateFrame, OnImmediateGui (when enabled), end-of-frame waits, scene loads and unloads, destruction.
+// the backend's event polling, input, web replies, main-thread work, delayed calls, OnSceneStart of new
+// components, OnFrame, task waits, OnLateFrame, the backend's rendering of the draw list,
+// OnImmediateGui (when enabled), end-of-frame waits (the frame is drawn, not yet shown), scene loads
+// and unloads, destruction, audio, the backend's presenting.
 class Host {
 public:
     explicit Host(HostOptions options = {});
@@ -54,6 +65,11 @@ public:
     PlayerPrefs& Prefs() { return *prefs; }
     Resources& GetResources() { return *resources; }
     WebClient& Web() { return *web; }
+    Input& GetInput() { return *input; }
+    // What the components draw this frame; cleared when the frame begins.
+    DrawList& Draw() { return *drawList; }
+    IGraphicsDevice& Graphics() { return *graphics; }
+    IAudioDevice& Audio() { return *audio; }
     const std::filesystem::path& AssetsFolder() const { return assetsFolder; }
     const std::filesystem::path& WritableFolder() const { return writableFolder; }
     // Stable for this device and app (kept in the writable folder, beside the prefs).
@@ -136,6 +152,13 @@ private:
     std::unique_ptr<Resources> resources;
     std::unique_ptr<WebClient> web;
     std::unique_ptr<SceneManager> scenes;
+    std::unique_ptr<Input> input;
+    std::unique_ptr<DrawList> drawList;
+    std::unique_ptr<IGraphicsDevice> ownGraphics;
+    std::unique_ptr<IAudioDevice> ownAudio;
+    IFrameBackend* backend;
+    IGraphicsDevice* graphics;
+    IAudioDevice* audio;
     std::vector<Component*> frameComponents;
     bool frameComponentsDirty = false;
     std::vector<Ref<Component>> pendingStarts;

@@ -9,6 +9,7 @@
 #include "core/serialization/KeyBasedDeserializer.h"
 #include "core/serialization/KeyBasedSerializer.h"
 #include "records/RecordServices.h"
+#include "records/UserData.h"
 
 namespace Velmor {
 
@@ -38,6 +39,10 @@ std::int32_t DelayOf(ChestKind kind) {
 }
 
 }  // namespace
+
+ChestData::ChestData(UserData& owner) {
+    userData.Refer(owner);
+}
 
 void ChestData::SetData(const JsonNode& node) {
     ServerData::SetData(node);

@@ -28,7 +28,8 @@ public:
 
     ChestData() = default;
     explicit ChestData(JsonConstruct) {}
-    explicit ChestData(std::weak_ptr<UserData> owner) : userData(std::move(owner)) {}
+    // A chest the player holds; it refers back to the player's record however that is held.
+    explicit ChestData(UserData& owner);
     explicit ChestData(const JsonNode& node) { ChestData::SetData(node); }
 
     std::int32_t Id = 0;
@@ -56,7 +57,7 @@ public:
     std::int32_t CostAmount = 0;
     Currency CostCurrency = Currency::Gold;
     DateTime CreatedAt;
-    std::weak_ptr<UserData> userData;
+    RecordRef<UserData> userData;
 
     void SetData(const JsonNode& node) override;
     void Serialize(Serialization::KeyBasedSerializer& serializer) const override;

@@ -71,6 +71,8 @@ public:
     bool IsBot() const { return BotName.has_value() && !BotName->empty(); }
 
     ClanData* Clan() const { return clan.Get(); }
+    // The clan as this record holds it, for another record to take the same link.
+    const RecordRef<ClanData>& ClanLink() const { return clan; }
     // Shares the clan; a different clan forgets the cached membership.
     void SetClan(std::shared_ptr<ClanData> value);
     // Takes the same link as another record's (owned or a back reference).

@@ -1,5 +1,7 @@
 #include "runtime/Util.h"
 
+#include <sys/utsname.h>
+
 #include <cmath>
 
 #include "engine/Host.h"
@@ -26,6 +28,14 @@ void Util::SetDeviceFacts(DeviceFacts value) {
 
 const DeviceFacts& Util::Device() {
     return facts;
+}
+
+std::string Util::DeviceModel() {
+    utsname system{};
+    if (uname(&system) != 0) {
+        return "unknown";
+    }
+    return std::string(system.sysname) + " " + system.machine;
 }
 
 void Util::ResetForTests() {

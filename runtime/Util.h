@@ -16,6 +16,8 @@ struct DeviceFacts {
 };
 
 struct Platform {
+    // The identifier of the platform the app runs as (this build stands in for the phone).
+    static constexpr std::string_view Name = "Android";
     static constexpr bool IOS = false;
     static constexpr bool Android = true;
     static constexpr bool AppleTV = false;
@@ -49,6 +51,9 @@ public:
 
     static void SetDeviceFacts(DeviceFacts facts);
     static const DeviceFacts& Device();
+    // The device's model as the platform reports it; on a desktop its system and processor
+    // ("Linux x86_64").
+    static std::string DeviceModel();
     static void ResetForTests();
 };
 

@@ -43,8 +43,14 @@ public:
 
     // The two hurt volumes: the second body sphere and the hurtbox sphere.
     std::array<TransformTree*, 2> HurtboxColliders() { return {&BodyHurtCollider, &HurtboxCollider}; }
+    std::array<const TransformTree*, 2> HurtboxColliders() const {
+        return {&BodyHurtCollider, &HurtboxCollider};
+    }
     // The collider nodes of the four hit volumes, indexed by Hitbox.
     std::array<TransformTree*, 4> HitVolumes() {
+        return {&LeftWeaponCollider, &RightWeaponCollider, &Hitbox1Collider, &Hitbox2Collider};
+    }
+    std::array<const TransformTree*, 4> HitVolumes() const {
         return {&LeftWeaponCollider, &RightWeaponCollider, &Hitbox1Collider, &Hitbox2Collider};
     }
     // The body sphere's radius as the content gives it.

@@ -7,10 +7,13 @@
 
 namespace Velmor::Testing {
 
-std::string ShippedRoot() {
+std::filesystem::path SourceRoot() {
     const char* source = std::getenv("VELMOR_SOURCE_DIR");
-    return std::string(source != nullptr && *source != '\0' ? source : VELMOR_BUILT_FROM) +
-           "/Assets/Multiplayer/Resources/";
+    return source != nullptr && *source != '\0' ? source : VELMOR_BUILT_FROM;
+}
+
+std::string ShippedRoot() {
+    return SourceRoot().string() + "/Assets/Multiplayer/Resources/";
 }
 
 std::shared_ptr<const GameDataHolder> ShippedContent() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -9,8 +10,10 @@
 
 namespace Velmor::Testing {
 
-// The content folder that ships with the sources (ends with a '/'). VELMOR_SOURCE_DIR, when
-// set, points at another checkout.
+// The checkout the build was made from; VELMOR_SOURCE_DIR, when set, points at another one.
+std::filesystem::path SourceRoot();
+
+// The content folder that ships with the sources (ends with a '/').
 std::string ShippedRoot();
 
 // The shipped content, read once per process and shared as every battle shares it.

@@ -92,6 +92,7 @@ TEST(LayerCheck, ProjectRulesFollowTheLayers) {
         {"tools/battle/main.cpp", "\"simulation/synctest/SyncTest.h\"", ""},
         {"tools/layers/main.cpp", "\"tests/support/ShippedContent.h\"", "tools/ may not use tests/support/"},
         {"tools/battle/MatchRun.cpp", "\"tests/support/LoopbackGameServer.h\"", ""},
+        {"tools/viewer/BattleViewer.h", "\"tools/battle/BotBattle.h\"", ""},
         {"bench/SnapshotBench.cpp", "\"tests/support/ShippedContent.h\"", ""},
         {"bench/MatchDriverBench.cpp", "\"tools/battle/MatchRun.h\"", ""},
         {"tests/bots/BotFixture.h", "\"tests/support/ShippedContent.h\"", ""},

@@ -120,26 +120,7 @@ GameInput BotBattle::InputFor(Side& side, std::int32_t tick) {
 }
 
 Simulation::BattleResult BotBattle::Run(std::int32_t maxTicks) {
-    Gameplay::Frame frame;
-    for (std::int32_t tick = Simulation::HeadlessBattle::FirstTick;
-         tick < Simulation::HeadlessBattle::FirstTick + maxTicks && !game->Ended(); ++tick) {
-        frame.Time.CurrentTick = tick;
-        for (Side* side : {&side1, &side2}) {
-            if (side->Bot) {
-                const GameInput made = side->Bot->Tick(*game, frame.Time);
-                if (made.Present) {
-                    side->Pending[made.Tick] = made;
-                }
-            }
-        }
-        frame.P1Input = InputFor(side1, tick);
-        frame.P2Input = InputFor(side2, tick);
-        game->Tick(frame);
-        if (RecordInputs) {
-            taken1.push_back(game->Player1->Input);
-            taken2.push_back(game->Player2->Input);
-        }
-        LogTick(tick);
+    while (nextTick < Simulation::HeadlessBattle::FirstTick + maxTicks && StepTick()) {
     }
     return Simulation::HeadlessBattle::Result(*game);
 }
@@ -150,6 +131,32 @@ Simulation::SyncTestReport BotBattle::CheckRollback(const BattleData& battle,
     const std::int32_t first = Simulation::HeadlessBattle::FirstTick;
     return Simulation::SyncTest::Run(battle, InputScript::Recorded(taken1, first),
                                      InputScript::Recorded(taken2, first), options);
+}
+
+bool BotBattle::StepTick() {
+    if (game->Ended()) {
+        return false;
+    }
+    const std::int32_t tick = nextTick++;
+    Gameplay::Frame frame;
+    frame.Time.CurrentTick = tick;
+    for (Side* side : {&side1, &side2}) {
+        if (side->Bot) {
+            const GameInput made = side->Bot->Tick(*game, frame.Time);
+            if (made.Present) {
+                side->Pending[made.Tick] = made;
+            }
+        }
+    }
+    frame.P1Input = InputFor(side1, tick);
+    frame.P2Input = InputFor(side2, tick);
+    game->Tick(frame);
+    if (RecordInputs) {
+        taken1.push_back(game->Player1->Input);
+        taken2.push_back(game->Player2->Input);
+    }
+    LogTick(tick);
+    return true;
 }
 
 void BotBattle::LogTick(std::int32_t tick) {

@@ -50,6 +50,13 @@ public:
     bool RecordInputs = false;
 
     Simulation::BattleResult Run(std::int32_t maxTicks);
+    // Plays the next tick; false, doing nothing, once the battle has ended.
+    bool StepTick();
+    // The tick StepTick plays next.
+    std::int32_t NextTick() const { return nextTick; }
+    const Game& World() const { return *game; }
+    // Listeners of the world's BeforeTick may rewrite either fighter's input (a keyboard player).
+    Game& World() { return *game; }
     const std::vector<GameInput>& TakenInputs(int player) const { return player == 1 ? taken1 : taken2; }
     // The battle just run, played again from the inputs as they took effect, without its bots
     // (whose own state no snapshot holds), through the rollback check. Needs RecordInputs.
@@ -79,6 +86,7 @@ private:
 
     std::unique_ptr<Game> game;
     RandomGenerator random;
+    std::int32_t nextTick = Simulation::HeadlessBattle::FirstTick;
     Side side1;
     Side side2;
     std::vector<GameInput> taken1;

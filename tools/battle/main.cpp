@@ -7,25 +7,22 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <fstream>
 #include <utility>
 
 #include "bots/Bobot.h"
 #include "match/replay/ReplayManager.h"
 #include "records/BattleData.h"
 #include "simulation/content/ContentValidator.h"
-#include "simulation/content/GameDataHolder.h"
-#include "simulation/contentfiles/BattleFile.h"
-#include "simulation/contentfiles/FileData.h"
 #include "simulation/contentfiles/ProfileWriter.h"
 #include "simulation/synctest/HeadlessBattle.h"
 #include "simulation/synctest/InputScript.h"
 #include "simulation/synctest/SyncTest.h"
+#include "tools/battle/BattleSetup.h"
 #include "tools/battle/BotBattle.h"
 #include "tools/battle/MatchRun.h"
 #include "tools/battle/ReplayRun.h"
@@ -33,19 +30,9 @@
 using namespace Velmor;
 using Velmor::Simulation::HeadlessBattle;
 using Velmor::Simulation::InputScript;
+using Velmor::Tools::LoadBattle;
 
 namespace {
-
-// Content goes through the validator as the app loads it: what it rejects is never played.
-std::unique_ptr<BattleData> LoadBattle(const std::string& root, std::int32_t seconds, std::int32_t seed) {
-    auto content = std::make_shared<const GameDataHolder>(FileData::LoadData(root));
-    auto battle = BattleFile::Read(root);
-    ContentValidator::ValidateBattleReply(*content, *battle, std::string(BattleFile::FileName));
-    battle->GameDataHolder = std::move(content);
-    battle->LengthInSeconds = seconds;
-    battle->Seed = seed;
-    return battle;
-}
 
 // One line on a passed check; the first mismatch or failure on stderr otherwise.
 bool ReportCheck(const Simulation::SyncTestReport& report, Simulation::RestorePath path,
@@ -123,8 +110,7 @@ int RunBotBattles(const std::string& resources, std::int32_t seconds, std::int32
 
 // Player 1's play in every replay file of the folder, cut into a bot profile.
 int LearnProfile(const std::string& resources, const std::string& folder, const std::string& profilePath) {
-    auto content = std::make_shared<const GameDataHolder>(FileData::LoadData(resources));
-    ContentValidator::Validate(*content);
+    const std::shared_ptr<const GameDataHolder> content = Tools::LoadContent(resources);
     std::size_t files = 0;
     const std::vector<Ai::StateAndAction> profile = Tools::LearnFromReplays(folder, content, files);
     if (files == 0) {
@@ -154,8 +140,7 @@ int LearnProfile(const std::string& resources, const std::string& folder, const 
 
 // A replay file played back through the match driver; 0 when every frame ended as recorded.
 int RunReplay(const std::string& resources, const std::string& file) {
-    auto content = std::make_shared<const GameDataHolder>(FileData::LoadData(resources));
-    ContentValidator::Validate(*content);
+    const std::shared_ptr<const GameDataHolder> content = Tools::LoadContent(resources);
     const Gameplay::Replay replay = Gameplay::ReplayManager::LoadReplay(file, content);
     if (replay.BattleData == nullptr) {
         std::fprintf(stderr, "velmor_battle: %s holds no battle record\n", file.c_str());

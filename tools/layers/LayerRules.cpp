@@ -84,7 +84,8 @@ const std::vector<LayerRule>& LayerRules::Project() {
         {"app/", Presentation, false},
         {"lobby/", App, false},
         {"social/", Lobby, false},
-        {"tools/", Everything, false},
+        // Developer programs; the battle viewer plays the battle tool's bot battles.
+        {"tools/", Join({Everything, {"tools/battle/"}}), false},
         // The battle tool plays online against the loopback game server, the stand-in for the
         // game server the tests use, in its own process.
         {"tools/battle/", Join({Everything, {"tests/support/"}}), false},
