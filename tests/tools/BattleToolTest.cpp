@@ -14,6 +14,7 @@
 #include "match/replay/ReplayFile.h"
 #include "match/replay/ReplayFolder.h"
 #include "match/replay/ReplayManager.h"
+#include "simulation/contentfiles/ContentReader.h"
 #include "tests/support/LoopbackGameServer.h"
 #include "tests/support/ShippedContent.h"
 
@@ -242,5 +243,54 @@ TEST(BattleTool, PlaysAReplayFileBackAndTellsWhereItDiffers) {
     EXPECT_EQ(text.Exit, 1) << text.Output;
     EXPECT_NE(text.Output.find("not a replay message"), std::string::npos) << text.Output;
     EXPECT_EQ(text.Output.find("Winner"), std::string::npos) << text.Output;
+    fs::remove_all(folder);
+}
+
+// Replay files the tool saved are cut into a profile the content loader reads; a folder with
+// nothing to learn from or a damaged file writes no profile and says why.
+TEST(BattleTool, CutsABotProfileFromAFolderOfReplayFiles) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("velmor-replay-learn-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    const std::string resources = " --resources " + Velmor::Testing::ShippedRoot();
+    for (const char* seed : {"1", "2"}) {
+        const ToolRun recorded =
+            Battle("--local --seconds 10 --p1 bot:none:1 --p2 dummy --seed " + std::string(seed) +
+                   " --save-replay " + (folder / "replays").string() + resources);
+        ASSERT_EQ(recorded.Exit, 0) << recorded.Output;
+    }
+    const fs::path profile = folder / "learned.json";
+    const ToolRun learned = Battle("--learn " + (folder / "replays").string() + " --record-profile " +
+                                   profile.string() + resources);
+    ASSERT_EQ(learned.Exit, 0) << learned.Output;
+    EXPECT_NE(learned.Output.find("from 2 replay files written to " + profile.string()), std::string::npos)
+        << learned.Output;
+    std::ifstream in(profile);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    const auto entries = Velmor::ContentReader::ReadBobot(text, profile.string());
+    EXPECT_NE(learned.Output.find("Profile: " + std::to_string(entries.size()) + " entries"),
+              std::string::npos)
+        << learned.Output;
+    EXPECT_FALSE(entries.empty());
+
+    fs::create_directories(folder / "empty");
+    fs::create_directories(folder / "damaged");
+    std::ofstream(folder / "damaged" / "2024-05-01_10-00-00.proto") << "not a replay";
+    const struct {
+        const char* Folder;
+        const char* Says;
+    } cases[] = {
+        {"empty", "no replay file"},
+        {"damaged", "2024-05-01_10-00-00.proto"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Folder);
+        const fs::path out = folder / (std::string(c.Folder) + ".json");
+        const ToolRun run = Battle("--learn " + (folder / c.Folder).string() + " --record-profile " +
+                                   out.string() + resources);
+        EXPECT_EQ(run.Exit, 1) << run.Output;
+        EXPECT_NE(run.Output.find(c.Says), std::string::npos) << run.Output;
+        EXPECT_FALSE(fs::exists(out));
+    }
     fs::remove_all(folder);
 }
