@@ -32,7 +32,7 @@ private:
     bool reliable = false;
     std::int32_t inputLag = 0;
     std::vector<GameInput> inputs;
-    const std::vector<std::string> dummyLog;
+    const std::vector<std::string> dummyLog{};
 };
 
 }  // namespace Velmor::Gameplay
