@@ -13,7 +13,8 @@ class BattleData;
 
 namespace Velmor::Ai {
 
-// One recorded tick: the world as it was before the tick and the local fighter's inputs of it.
+// One recorded frame (a replay's, or a tick of a battle run without the match driver): the world
+// as it was before the frame and the local fighter's inputs of the ticks it ran.
 struct RecordedSnapshot {
     float RunningTime = 0.0f;
     std::int32_t CurrentTick = 0;

@@ -13,6 +13,8 @@ target_link_libraries(Bullet::Collision INTERFACE ${BULLET_COLLISION_LIBRARY} Bu
 find_package(Boost 1.74 REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(Threads REQUIRED)
+# Replay files: the library and protoc, which compiles their schema at build time.
+find_package(Protobuf 3.21 REQUIRED)
 
 if(VELMOR_TESTS)
   find_package(GTest REQUIRED)

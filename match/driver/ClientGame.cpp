@@ -363,11 +363,7 @@ void ClientGame::SyncState(SnapshotWithInputs& packet) {
 
 void ClientGame::Tick() {
     if (bobot) {
-        const GameInput input = bobot->Tick(*game, *gameTime);
-        if (fakeState) {
-            fakeState->Inputs.push_back(input);
-        }
-        AddRivalInput(input);
+        AddRivalInput(bobot->Tick(*game, *gameTime));
     }
     const GameInput local = InputForFrame(gameTime->CurrentTick, pendingInputs);
     const GameInput rival = InputForFrame(gameTime->CurrentTick, rivalInputs);
@@ -376,6 +372,17 @@ void ClientGame::Tick() {
     frame.P1Input = IsPlayer1() ? local : rival;
     frame.P2Input = IsPlayer1() ? rival : local;
     game->Tick(frame, false);
+    if (fakeState) {
+        // What the rival played in this tick, after whatever handles the world's ticks (a training
+        // dummy) rewrote it. Played back, the frame restores its own record and takes these as
+        // the rival's inputs, with no bot: the bot's inputs for ticks ahead would leave the rival
+        // standing.
+        GameInput played = RemotePlayer().Input;
+        if (played.Present) {
+            played.Tick = gameTime->CurrentTick;
+            fakeState->Inputs.push_back(played);
+        }
+    }
 }
 
 GameInput ClientGame::InputForFrame(std::int32_t tick, const std::vector<GameInput>& list) {

@@ -101,7 +101,8 @@ public:
     // The local input source; set once Started holds, before the first Next.
     Velmor::IInputManager* IInputManager = nullptr;
     bool RecievedEndFromServer = false;
-    // This frame's own record of the world, while a battle without a server is recorded.
+    // This frame's own record of the world, while a battle without a server is recorded, with the
+    // rival's inputs as the frame's ticks applied them.
     std::optional<SnapshotWithInputs> fakeState;
     // Plays the rival in a local battle.
     std::unique_ptr<Ai::Bobot> bobot;

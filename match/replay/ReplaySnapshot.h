@@ -33,7 +33,8 @@ struct ReplaySnapshot {
     // As the source returned them, before they were stamped or cleared for catch-up ticks.
     std::vector<GameInput> LocalInputs;
     // Each with its receipt time made relative to the match start; a battle without a server
-    // records one state of its own per frame (absolute time) carrying the bot's inputs.
+    // records one state of its own per frame (absolute time) carrying the rival's inputs that the
+    // frame's ticks applied, each at its tick.
     std::vector<SnapshotWithInputs> NetworkSnapshots;
     // The input source's lines, then the scene loader's.
     std::vector<std::string> Log;

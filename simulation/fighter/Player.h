@@ -189,6 +189,11 @@ public:
     // whatever it held before. Runs once both fighters are restored: a fighter knocked down
     // dead is thrown away from its rival's restored position.
     void RebuildUnsent();
+    // After RebuildUnsent, for a record kept whole (a replay's): a fighter knocked down dead
+    // takes the throw the record holds, which the wire form leaves out and a rebuild from the
+    // positions only comes near, so it slides exactly as it did. A record without one (a peer's)
+    // changes nothing. GameStateValidator::ValidateKeptThrow has passed the record.
+    void KeepRecordedThrow(const StateSnapshot& recorded);
     // After a restore of the world's own save: the values exactly as they were.
     void RestoreMemory(const PlayerMemory& memory);
     State& SyncStateSnapshot(const StateSnapshot& snapshot);

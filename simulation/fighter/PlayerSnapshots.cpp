@@ -148,6 +148,13 @@ void Player::RebuildUnsent() {
     CurrentState->RebuildLists();
 }
 
+void Player::KeepRecordedThrow(const StateSnapshot& recorded) {
+    if (CurrentState == knockDownDeadState.get() && recorded.Name == PlayerStateName::KnockDownDead &&
+        !recorded.Direction.isZero()) {
+        knockDownDeadState->TakeThrow(recorded.Direction, recorded.KnockBackFactor);
+    }
+}
+
 void Player::RestoreMemory(const PlayerMemory& memory) {
     CurrentCombo = memory.CurrentCombo;
     lastInvincibleHitTick = memory.LastInvincibleHitTick;

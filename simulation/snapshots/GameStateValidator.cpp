@@ -69,6 +69,26 @@ std::optional<std::string> CheckEmission(const EmissionSnapshot& emission, std::
 
 }  // namespace
 
+std::optional<std::string> GameStateValidator::ValidateKeptThrow(const GameState& state) {
+    for (const PlayerSnapshot* player : {&state.Player1, &state.Player2}) {
+        const StateSnapshot& dead = player->State;
+        if (dead.Name != PlayerStateName::KnockDownDead || dead.Direction.isZero()) {
+            continue;
+        }
+        const btVector3& way = dead.Direction;
+        const bool finite = std::isfinite(way.x()) && std::isfinite(way.y()) && std::isfinite(way.z()) &&
+                            std::isfinite(dead.KnockBackFactor);
+        if (!finite || !(std::fabs(dead.KnockBackFactor) <= MaxReach)) {
+            return "Dead fighter's throw holds a number out of reach";
+        }
+        // The fighter slides along it on the floor, by its length each tick.
+        if (way.y() != 0.0f || !(std::fabs(way.length2() - 1.0f) <= UnitTolerance)) {
+            return "Dead fighter's throw is not horizontal and of unit length";
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> GameStateValidator::Validate(const PlayerSnapshot& snapshot) {
     // Every field by its kind first: numbers finite, places and pushes in reach, ticks in range,
     // actions that exist.

@@ -40,6 +40,11 @@ public:
     // fighter's weapon behind every action a restored state or a pending dash will play.
     static std::optional<std::string> Validate(const GameState& state, const Game& world, std::int32_t tick);
 
+    // A record kept whole (a replay's) holds fields the wire form leaves out; of them a world
+    // takes a dead fighter's throw (KnockDownDead's Direction and KnockBackFactor), which must
+    // then be finite, within reach, horizontal and of unit length (or zero: no throw).
+    static std::optional<std::string> ValidateKeptThrow(const GameState& state);
+
     // Reads one state from the cursor and validates it. On success `state` holds it; on
     // failure `state` is left as it was and the reason is returned (a read past the end
     // included).

@@ -23,6 +23,11 @@ public:
     // After a restore from a record alone, whose dead variant carries no throw: straight away
     // from the rival as at the start (exact while neither fighter has moved since), with `factor`.
     void RebuildThrow(float factor);
+    // The throw as a record kept whole holds it.
+    void TakeThrow(const btVector3& way, float factor) {
+        direction = way;
+        knockBackFactor = factor;
+    }
 
 protected:
     KnockDownState(PlayerStateName name, Velmor::PlayerAction action) : StateWithPlayerAction(name, action) {}

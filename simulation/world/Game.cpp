@@ -96,10 +96,15 @@ void Game::SyncState(const GameState& state, const Gameplay::GameTime& time) {
         throw std::invalid_argument(error.what());
     }
     Check(sent, time.CurrentTick);
+    if (auto fault = GameStateValidator::ValidateKeptThrow(state)) {
+        throw std::invalid_argument(*fault);
+    }
     Player1->SyncSnapshot(sent.Player1, time);
     Player2->SyncSnapshot(sent.Player2, time);
     Player1->RebuildUnsent();
     Player2->RebuildUnsent();
+    Player1->KeepRecordedThrow(state.Player1.State);
+    Player2->KeepRecordedThrow(state.Player2.State);
     LastTick = time.CurrentTick;
 }
 

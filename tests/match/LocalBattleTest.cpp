@@ -85,12 +85,16 @@ TEST(LocalBattle, ABotPlaysTheRivalToTheEndWithOneStateOfItsOwnPerFrame) {
         // An absolute clock time, unlike a server state's.
         EXPECT_EQ(own.ReceviedTime, run.Start + frame.Time);
         EXPECT_EQ(own.Snapshot, frame.GameState);
-        // The bot's input of each tick the frame ran, for the tick 8 later.
-        ASSERT_EQ(own.Inputs.size(), frame.LocalInputs.size());
-        for (std::size_t i = 0; i < own.Inputs.size(); ++i) {
-            EXPECT_EQ(own.Inputs[i].Tick,
-                      frame.CurrentTick + 1 + static_cast<std::int32_t>(i) + Ai::Bobot::InputDelay);
-            botInputs += own.Inputs[i].Present ? 1 : 0;
+        // The rival's inputs that the frame's ticks applied, each at its own tick (the bot made
+        // them 8 ticks before): what a replay played back without the bot needs.
+        const std::int32_t ran = static_cast<std::int32_t>(frame.LocalInputs.size());
+        std::int32_t previous = frame.CurrentTick;
+        for (const GameInput& input : own.Inputs) {
+            EXPECT_TRUE(input.Present);
+            EXPECT_GT(input.Tick, previous);
+            EXPECT_LE(input.Tick, frame.CurrentTick + ran);
+            previous = input.Tick;
+            ++botInputs;
         }
     }
     EXPECT_GT(botInputs, 100u);

@@ -8,8 +8,13 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "match/driver/ClientGame.h"
+#include "match/replay/ReplayFile.h"
+#include "match/replay/ReplayFolder.h"
+#include "match/replay/ReplayManager.h"
+#include "simulation/contentfiles/ContentReader.h"
 #include "tests/support/LoopbackGameServer.h"
 #include "tests/support/ShippedContent.h"
 
@@ -113,7 +118,11 @@ TEST(BattleTool, RefusesMatchOptionsThatDoNotGoTogether) {
         const char* named;
     } cases[] = {
         {"--local --p2 random", "--p2"},
-        {"--local --p1 bot:tavine:0", "--p1"},
+        {"--online --p1 bot:tavine:0", "--p1"},
+        {"--save-replay replays", "--local"},
+        {"--local --replay some.proto", "--replay"},
+        {"--learn replays", "--record-profile"},
+        {"--record-profile profile.json", "--learn"},
         {"--online --p2 dummy", "--p2"},
         {"--loss 0.2", "--loss"},
         {"--online --loss 1.5", "--loss"},
@@ -183,3 +192,105 @@ TEST(BattleTool, PlaysAgainstAGameServerOutsideTheProcess) {
 }
 
 }  // namespace
+
+// A battle recorded by the tool plays back frame for frame from its file; a file changed after
+// the battle does not, and the tool says where; a file that is no replay is refused.
+TEST(BattleTool, PlaysAReplayFileBackAndTellsWhereItDiffers) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("velmor-replay-tool-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    const std::string resources = " --resources " + Velmor::Testing::ShippedRoot();
+    const ToolRun recorded =
+        Battle("--local --seconds 4 --seed 5 --p1 random --save-replay " + folder.string() + resources);
+    ASSERT_EQ(recorded.Exit, 0) << recorded.Output;
+    const std::vector<fs::path> files = Velmor::Gameplay::ReplayFolder(folder).List();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_NE(recorded.Output.find("saved to " + files[0].string()), std::string::npos) << recorded.Output;
+
+    const ToolRun played = Battle("--replay " + files[0].string() + resources);
+    EXPECT_EQ(played.Exit, 0) << played.Output;
+    EXPECT_NE(played.Output.find("Every frame ended as recorded"), std::string::npos) << played.Output;
+    EXPECT_EQ(Line(played.Output, "Winner: "), Line(recorded.Output, "Winner: "));
+
+    // Frame 100 of the file changed: the end of frame 99 no longer comes to its start, and an
+    // input changed changes what its frame comes to.
+    const auto tampered = [&](const char* name, const std::function<void(Velmor::Gameplay::Replay&)>& edit) {
+        Velmor::Gameplay::Replay replay = Velmor::Gameplay::ReplayManager::LoadReplay(files[0]);
+        edit(replay);
+        const fs::path file = folder / name;
+        std::ofstream(file, std::ios::binary) << Velmor::Gameplay::ReplayFile::Write(replay);
+        return Battle("--replay " + file.string() + resources);
+    };
+    const ToolRun health = tampered("health.bin", [](Velmor::Gameplay::Replay& replay) {
+        replay.List.at(100).GameState.Player2.Health -= 10.0f;
+    });
+    EXPECT_EQ(health.Exit, 1) << health.Output;
+    EXPECT_NE(health.Output.find("the first frame 99 "), std::string::npos) << health.Output;
+    EXPECT_NE(health.Output.find("Player2.Health"), std::string::npos) << health.Output;
+    const ToolRun input = tampered("input.bin", [](Velmor::Gameplay::Replay& replay) {
+        for (std::size_t frame = 120; frame < 130; ++frame) {
+            for (Velmor::GameInput& local : replay.List.at(frame).LocalInputs) {
+                local.Present = true;
+                local.AttackRanged = true;
+            }
+        }
+    });
+    EXPECT_EQ(input.Exit, 1) << input.Output;
+    EXPECT_NE(input.Output.find("Frames unlike the recording"), std::string::npos) << input.Output;
+
+    std::ofstream(folder / "text.proto") << "not a replay";
+    const ToolRun text = Battle("--replay " + (folder / "text.proto").string() + resources);
+    EXPECT_EQ(text.Exit, 1) << text.Output;
+    EXPECT_NE(text.Output.find("not a replay message"), std::string::npos) << text.Output;
+    EXPECT_EQ(text.Output.find("Winner"), std::string::npos) << text.Output;
+    fs::remove_all(folder);
+}
+
+// Replay files the tool saved are cut into a profile the content loader reads; a folder with
+// nothing to learn from or a damaged file writes no profile and says why.
+TEST(BattleTool, CutsABotProfileFromAFolderOfReplayFiles) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("velmor-replay-learn-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    const std::string resources = " --resources " + Velmor::Testing::ShippedRoot();
+    for (const char* seed : {"1", "2"}) {
+        const ToolRun recorded =
+            Battle("--local --seconds 10 --p1 bot:none:1 --p2 dummy --seed " + std::string(seed) +
+                   " --save-replay " + (folder / "replays").string() + resources);
+        ASSERT_EQ(recorded.Exit, 0) << recorded.Output;
+    }
+    const fs::path profile = folder / "learned.json";
+    const ToolRun learned = Battle("--learn " + (folder / "replays").string() + " --record-profile " +
+                                   profile.string() + resources);
+    ASSERT_EQ(learned.Exit, 0) << learned.Output;
+    EXPECT_NE(learned.Output.find("from 2 replay files written to " + profile.string()), std::string::npos)
+        << learned.Output;
+    std::ifstream in(profile);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    const auto entries = Velmor::ContentReader::ReadBobot(text, profile.string());
+    EXPECT_NE(learned.Output.find("Profile: " + std::to_string(entries.size()) + " entries"),
+              std::string::npos)
+        << learned.Output;
+    EXPECT_FALSE(entries.empty());
+
+    fs::create_directories(folder / "empty");
+    fs::create_directories(folder / "damaged");
+    std::ofstream(folder / "damaged" / "2024-05-01_10-00-00.proto") << "not a replay";
+    const struct {
+        const char* Folder;
+        const char* Says;
+    } cases[] = {
+        {"empty", "no replay file"},
+        {"damaged", "2024-05-01_10-00-00.proto"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Folder);
+        const fs::path out = folder / (std::string(c.Folder) + ".json");
+        const ToolRun run = Battle("--learn " + (folder / c.Folder).string() + " --record-profile " +
+                                   out.string() + resources);
+        EXPECT_EQ(run.Exit, 1) << run.Output;
+        EXPECT_NE(run.Output.find(c.Says), std::string::npos) << run.Output;
+        EXPECT_FALSE(fs::exists(out));
+    }
+    fs::remove_all(folder);
+}

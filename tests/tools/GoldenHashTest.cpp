@@ -62,14 +62,14 @@ const std::vector<Golden> Table{
     {"script", "script", 6, 30, Loadout::Shipped, 0x81d69064e91bd88b, 0x926445129e51fcd3},
     {"script", "random", 7, 60, Loadout::Swapped, 0xa535b670b14c060c, 0x0c9beb5a78b22378},
     {"random", "script", 8, 15, Loadout::Fist, 0xcc6f2926f448be36, 0x8ee62a8828b230ff},
-    {"bot:tavine:1", "bot:merko:-1", 9, 30, Loadout::Shipped, 0x6d5f52eac574cf74, 0x9f0cbce0151461fe},
-    {"bot:rudel:0.5", "dummy", 10, 20, Loadout::Shipped, 0x973b66b2af1d51db, 0x15a9d63fc8ca844a},
-    {"bot:ivra:0.8", "bot:none:1", 11, 60, Loadout::Swapped, 0x86698f5990523206, 0x1675abd507e5e06c},
-    {"dummy", "bot:merko:0.3", 12, 15, Loadout::Swapped, 0x49263f76428b1215, 0xe5494eb29395038f},
-    {"bot:tavine:0", "random", 13, 10, Loadout::Fist, 0xb08d0e8567ccbce3, 0x176c266df2c3088e},
+    {"bot:tavine:1", "bot:merko:-1", 9, 30, Loadout::Shipped, 0x308459469c94d463, 0xbf8ab8f41f8509ab},
+    {"bot:rudel:0.5", "dummy", 10, 20, Loadout::Shipped, 0xde189ed37ed9be88, 0x5cf42f1de5fd4266},
+    {"bot:ivra:0.8", "bot:none:1", 11, 60, Loadout::Swapped, 0x3b98af01e8ba95d5, 0xed4570d84bae58a3},
+    {"dummy", "bot:merko:0.3", 12, 15, Loadout::Swapped, 0xfcde098b0d3bcd21, 0x8628cb5c61a7f9ec},
+    {"bot:tavine:0", "random", 13, 10, Loadout::Fist, 0x9940de08418dbf85, 0x20fdfa8365c36864},
     {"random", "random", 14, 60, Loadout::Fragile, 0x2520e1036ac56678, 0xf61ea3323a8b534b},
-    {"script", "bot:rudel:1", 15, 60, Loadout::Fragile, 0x1c7dc985252b5bc8, 0xef040ff4f14eca41},
-    {"bot:merko:1", "bot:tavine:0.5", 16, 60, Loadout::Fragile, 0x3b3280a5b2aca2f8, 0xecec2047863b8182},
+    {"script", "bot:rudel:1", 15, 60, Loadout::Fragile, 0xb2c890af728f9ff3, 0x7e485e5dedd6a8e4},
+    {"bot:merko:1", "bot:tavine:0.5", 16, 60, Loadout::Fragile, 0x7da32fd57580ed88, 0x9275479868c9455a},
     // clang-format on
 };
 

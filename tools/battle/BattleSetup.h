@@ -5,8 +5,13 @@
 #include <string>
 
 #include "records/BattleData.h"
+#include "simulation/content/GameDataHolder.h"
 
 namespace Velmor::Tools {
+
+// A content folder's content, checked by the validator as the app loads it. Throws naming what is
+// wrong.
+std::shared_ptr<const GameDataHolder> LoadContent(const std::string& resourcesRoot);
 
 // The developer battle of a content folder (its Battle.json, fighter ids 1 and 2) with that
 // folder's content, the given length and seed. The content and the battle go through the

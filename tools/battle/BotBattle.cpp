@@ -27,7 +27,8 @@ std::string StateText(const Player& player) {
     return text;
 }
 
-// A sparring partner: guards after being hit, answers a block and escapes grabs and wake-ups.
+}  // namespace
+
 Ai::DummyDefinition SparringDummy() {
     Ai::DummyDefinition definition;
     definition.Blocking = Ai::DummyDefinition::ReactionType::AfterFirstHit;
@@ -36,8 +37,6 @@ Ai::DummyDefinition SparringDummy() {
     definition.DashOnWakeup = Ai::DummyDefinition::ReactionType::Always;
     return definition;
 }
-
-}  // namespace
 
 std::optional<FighterSpec> FighterSpec::Parse(const std::string& text) {
     FighterSpec spec;
@@ -151,14 +150,6 @@ bool BotBattle::StepTick() {
     }
     frame.P1Input = InputFor(side1, tick);
     frame.P2Input = InputFor(side2, tick);
-    if (Record) {
-        Ai::RecordedSnapshot snapshot;
-        snapshot.RunningTime = Gameplay::GameTime::TickTime(tick);
-        snapshot.CurrentTick = tick;
-        snapshot.GameState = game->State();
-        snapshot.LocalInputs.push_back(frame.P1Input);
-        recording.Snapshots.push_back(std::move(snapshot));
-    }
     game->Tick(frame);
     if (RecordInputs) {
         taken1.push_back(game->Player1->Input);

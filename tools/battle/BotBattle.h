@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "bots/BattleRecording.h"
 #include "bots/Bobot.h"
+#include "bots/DummyDefinition.h"
 #include "bots/DummyPlayer.h"
 #include "core/RandomGenerator.h"
 #include "simulation/synctest/HeadlessBattle.h"
@@ -16,6 +16,10 @@
 #include "simulation/synctest/SyncTest.h"
 
 namespace Velmor::Tools {
+
+// The training dummy the tools spar with: guards after being hit, answers a block and escapes
+// grabs and wake-ups.
+Ai::DummyDefinition SparringDummy();
 
 // Who drives one fighter: "random", "script", "idle", "dummy" or "bot:PROFILE:DIFFICULTY"
 // (PROFILE "none" plays the tactics alone).
@@ -41,8 +45,6 @@ public:
 
     // Prints state changes and hits while it runs.
     bool PrintMoveLog = false;
-    // Keeps every tick's state and Player1's applied input for the learning pass.
-    bool Record = false;
     // Keeps both fighters' inputs as they took effect (after the dummy's rewrite), one per tick,
     // so the same battle can be played again without its bots: the rollback check does.
     bool RecordInputs = false;
@@ -55,7 +57,6 @@ public:
     const Game& World() const { return *game; }
     // Listeners of the world's BeforeTick may rewrite either fighter's input (a keyboard player).
     Game& World() { return *game; }
-    const Ai::BattleRecording& Recording() const { return recording; }
     const std::vector<GameInput>& TakenInputs(int player) const { return player == 1 ? taken1 : taken2; }
     // The battle just run, played again from the inputs as they took effect, without its bots
     // (whose own state no snapshot holds), through the rollback check. Needs RecordInputs.
@@ -88,7 +89,6 @@ private:
     std::int32_t nextTick = Simulation::HeadlessBattle::FirstTick;
     Side side1;
     Side side2;
-    Ai::BattleRecording recording;
     std::vector<GameInput> taken1;
     std::vector<GameInput> taken2;
 };

@@ -14,11 +14,16 @@
 #include <thread>
 
 #include "bots/Bobot.h"
+#include "bots/DummyPlayer.h"
 #include "core/RandomGenerator.h"
 #include "core/gameplay/Clock.h"
 #include "engine/MainThreadQueue.h"
 #include "match/connection/EndPoint.h"
+#include "match/input/IInputManager.h"
+#include "match/replay/ReplayFolder.h"
+#include "match/replay/ReplayManager.h"
 #include "records/BattleData.h"
+#include "runtime/JobRunner.h"
 #include "simulation/content/GameDataHolder.h"
 #include "simulation/fighter/Player.h"
 #include "simulation/world/Game.h"
@@ -59,13 +64,47 @@ std::optional<Simulation::InputScript> ScriptFor(const FighterSpec& spec, std::u
     }
 }
 
+// The local player played by a bot, as its input source. Asked for a tick, the bot decides on
+// the world as it stands before the tick, and its input is stamped with that tick as a touch
+// source stamps what the player did; it is applied 8 ticks on, as every bot's is, which the
+// source tells the driver through its lag (the driver sends 4 ticks ahead, less the lag).
+class BotInputManager : public IInputManager {
+public:
+    BotInputManager(const ClientGame& driver, const FighterSpec& spec, std::uint64_t seed)
+        : driver(driver), random(seed), bot(driver.LocalPlayer(), random) {
+        if (spec.Profile != "none") {
+            bot.SetPossibleActions(driver.game->GameDataHolder().GetBobot(spec.Profile));
+        }
+        bot.Difficulty = spec.Difficulty;
+    }
+
+    GameInput GetInput(std::int32_t tick) override {
+        GameInput input = bot.Tick(*driver.game, *driver.gameTime);
+        input.Tick = tick;
+        return input;
+    }
+    // One input per tick, made for it: nothing is repeated on catch-up ticks.
+    bool Reliable() const override { return true; }
+    std::int32_t InputLag() const override { return ClientGame::InputLag - Ai::Bobot::InputDelay; }
+    void SetInputLag(std::int32_t) override {}
+    const std::vector<std::string>& GetLog() const override { return log; }
+    void ClearLog() override {}
+    void ProcessInput() override {}
+
+private:
+    const ClientGame& driver;
+    RandomGenerator random;
+    Ai::Bobot bot;
+    const std::vector<std::string> log;
+};
+
 // One match driver and what stands around it in the app: the main-thread queue the engine
 // drains every frame and the local player's input.
 class Session {
 public:
     Session(const EndPoint& server, const FighterSpec& local, std::uint64_t seed,
             std::optional<std::string> sessionId = DefaultSession)
-        : script(ScriptFor(local, seed * 2 + 1, 0)),
+        : script(local.Kind == FighterSpec::Kind::Bot ? std::nullopt : ScriptFor(local, seed * 2 + 1, 0)),
           input([this](std::int32_t tick) { return script ? script->Next(tick) : GameInput{}; }),
           driver(server, LocalPlayerId, std::move(sessionId), nullptr, nullptr, queue) {
         driver.OnConnectionLost = [this](const std::string& reason) { report.Lost = reason; };
@@ -77,7 +116,7 @@ public:
         if (!driver.Started()) {
             return;
         }
-        driver.IInputManager = &input;
+        driver.IInputManager = source;
         const double before = ThreadCpuMicros();
         driver.Next();
         const double spent = ThreadCpuMicros() - before;
@@ -146,6 +185,7 @@ public:
     Engine::MainThreadQueue queue;
     std::optional<Simulation::InputScript> script;
     Testing::ScriptedInputManager input;
+    IInputManager* source = &input;
     ClientGame driver;
     MatchReport report;
     bool compare = false;
@@ -156,6 +196,8 @@ private:
     double totalMicros = 0.0;
 };
 
+}  // namespace
+
 EndPoint NoServer() {
     EndPoint none;
     none.IPAddress = EndPoint::LoopbackAddress;
@@ -163,12 +205,11 @@ EndPoint NoServer() {
     return none;
 }
 
-}  // namespace
-
 MatchReport PlayLocal(const std::shared_ptr<const BattleData>& battle, const FighterSpec& local,
-                      const FighterSpec& rival, std::uint64_t seed) {
-    if (rival.Kind != FighterSpec::Kind::Bot) {
-        throw std::invalid_argument("a local battle's rival is a bot");
+                      const FighterSpec& rival, std::uint64_t seed,
+                      const std::filesystem::path& replayFolder) {
+    if (rival.Kind != FighterSpec::Kind::Bot && rival.Kind != FighterSpec::Kind::Dummy) {
+        throw std::invalid_argument("a local battle's rival is a bot or the training dummy");
     }
     Networking::ReplayClock clock;
     clock._time = Networking::Clock::Instance().time();
@@ -179,25 +220,64 @@ MatchReport PlayLocal(const std::shared_ptr<const BattleData>& battle, const Fig
 
     Session session(NoServer(), local, seed);
     ClientGame& driver = session.driver;
+    driver.ShouldSaveReplay = !replayFolder.empty();
     driver.Setup(battle);
     // As the battle scene does when there is no server: it starts the match itself.
     const std::int64_t start = clock._time;
     driver.ServerGameReady(start, Game(*battle).State());
     RandomGenerator botRandom(seed);
-    driver.bobot = std::make_unique<Ai::Bobot>(driver.RemotePlayer(), botRandom);
-    if (rival.Profile != "none") {
-        driver.bobot->SetPossibleActions(battle->GameDataHolder->GetBobot(rival.Profile));
+    std::unique_ptr<Ai::DummyPlayer> dummy;
+    if (rival.Kind == FighterSpec::Kind::Dummy) {
+        dummy = std::make_unique<Ai::DummyPlayer>(driver.RemotePlayer(), &driver.LocalPlayer(),
+                                                  SparringDummy(), botRandom);
+    } else {
+        driver.bobot = std::make_unique<Ai::Bobot>(driver.RemotePlayer(), botRandom);
+        if (rival.Profile != "none") {
+            driver.bobot->SetPossibleActions(battle->GameDataHolder->GetBobot(rival.Profile));
+        }
+        driver.bobot->Difficulty = rival.Difficulty;
     }
-    driver.bobot->Difficulty = rival.Difficulty;
+    std::optional<BotInputManager> localBot;
+    if (local.Kind == FighterSpec::Kind::Bot) {
+        localBot.emplace(driver, local, seed * 2 + 1);
+        session.source = &*localBot;
+    }
 
-    const std::int64_t frames = static_cast<std::int64_t>(driver.game->TotalTicks()) + 120;
-    for (std::int64_t frame = 1; frame <= frames && !driver.game->Ended(); ++frame) {
+    std::int64_t frame = 1;
+    const auto step = [&] {
         clock._time = start + (frame * 1000 + 59) / 60;
+        ++frame;
         session.Frame();
+    };
+    const std::int64_t frames = static_cast<std::int64_t>(driver.game->TotalTicks()) + 120;
+    while (frame <= frames && !driver.game->Ended()) {
+        step();
     }
     session.report.Ended = driver.game->Ended();
     session.report.EndTick = driver.gameTime->CurrentTick;
-    return session.Finish(nullptr);
+    MatchReport report = session.Finish(nullptr);
+    if (replayFolder.empty()) {
+        return report;
+    }
+    // The battle scene steps the match on while its ending plays; a second of it is recorded too.
+    for (int after = 0; after < Gameplay::GameTime::TicksPerSecond; ++after) {
+        step();
+    }
+    Gameplay::Replay replay = std::move(driver.Replay);
+    replay.ReadyReceived = driver.ReadyReceived;
+    const Gameplay::ReplayFolder folder(replayFolder);
+    const std::vector<std::filesystem::path> before = folder.List();
+    report.ReplayFrames = static_cast<std::int64_t>(replay.List.size());
+    JobRunner::Start();
+    Gameplay::ReplayManager::SaveReplay(std::move(replay), replayFolder);
+    // Runs the job, then ends the runner.
+    JobRunner::Shutdown();
+    for (const std::filesystem::path& file : folder.List()) {
+        if (std::find(before.begin(), before.end(), file) == before.end()) {
+            report.SavedReplay = file;
+        }
+    }
+    return report;
 }
 
 MatchReport PlayOnline(const std::shared_ptr<const BattleData>& battle, const FighterSpec& local,

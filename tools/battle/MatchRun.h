@@ -2,10 +2,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "match/connection/EndPoint.h"
 #include "match/connection/IPEndPoint.h"
 #include "match/driver/ClientGame.h"
 #include "simulation/snapshots/GameState.h"
@@ -48,12 +50,20 @@ struct MatchReport {
     bool FinalEqual = false;
     // Why the connection was lost, when it was.
     std::string Lost;
+    // A local battle's replay: its frames and the file it was saved to (empty when the save
+    // failed; the log says why).
+    std::int64_t ReplayFrames = 0;
+    std::filesystem::path SavedReplay;
 };
 
-// A local battle: no server, the client starts the match, a bot plays the rival. Frames come
-// every 1/60 s of a clock of its own, so it runs as fast as it can and the same every time.
+// A local battle: no server, the client starts the match, a bot or the training dummy plays the
+// rival. Frames come every 1/60 s of a clock of its own, so it runs as fast as it can and the
+// same every time. The local player is random, scripted, idle or a bot (its inputs taken as the
+// input source's, applied 8 ticks on as a bot's are). With `replayFolder` the driver records the
+// battle and a second of its ending, which is saved there as a replay file on the job runner.
 MatchReport PlayLocal(const std::shared_ptr<const BattleData>& battle, const FighterSpec& local,
-                      const FighterSpec& rival, std::uint64_t seed);
+                      const FighterSpec& rival, std::uint64_t seed,
+                      const std::filesystem::path& replayFolder = {});
 // Against the loopback game server, in this process, over real UDP in real time; the server
 // plays the rival (random, script or idle).
 MatchReport PlayOnline(const std::shared_ptr<const BattleData>& battle, const FighterSpec& local,
@@ -61,6 +71,9 @@ MatchReport PlayOnline(const std::shared_ptr<const BattleData>& battle, const Fi
 // Against a game server outside the process, in real time.
 MatchReport PlayAgainst(const std::shared_ptr<const BattleData>& battle, const FighterSpec& local,
                         const Networking::IPEndPoint& server, const std::string& session, std::uint64_t seed);
+
+// The address of a battle without a server.
+EndPoint NoServer();
 
 // "HOST:PORT" with an IPv4 address or a host name; nothing when it names no IPv4 socket address.
 std::optional<Networking::IPEndPoint> ParseServer(const std::string& text);

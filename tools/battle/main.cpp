@@ -1,21 +1,23 @@
 // Runs one battle headless between two fighters driven by seeded random or scripted inputs and
 // prints the result; with --synctest it also checks that rollback reproduces the battle. With
-// --local, --online or --server it plays the battle through the match driver as the app does.
+// --local, --online or --server it plays the battle through the match driver as the app does;
+// --replay plays a replay file back through it, and --learn cuts replay files into a bot profile.
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <fstream>
 #include <utility>
 
 #include "bots/Bobot.h"
+#include "match/replay/ReplayManager.h"
 #include "records/BattleData.h"
+#include "simulation/content/ContentValidator.h"
 #include "simulation/contentfiles/ProfileWriter.h"
 #include "simulation/synctest/HeadlessBattle.h"
 #include "simulation/synctest/InputScript.h"
@@ -23,6 +25,7 @@
 #include "tools/battle/BattleSetup.h"
 #include "tools/battle/BotBattle.h"
 #include "tools/battle/MatchRun.h"
+#include "tools/battle/ReplayRun.h"
 
 using namespace Velmor;
 using Velmor::Simulation::HeadlessBattle;
@@ -42,20 +45,30 @@ bool ReportCheck(const Simulation::SyncTestReport& report, Simulation::RestorePa
     return report.Passed;
 }
 
-// Bots and dummies: one battle with a move log, or many seeded battles with the win counts;
-// --record-profile cuts Player1's play of every battle into a bot profile.
+void PrintResult(const Simulation::BattleResult& result) {
+    std::printf("Winner: %s\n", result.Winner == 0 ? "none" : result.Winner == 1 ? "Player1" : "Player2");
+    std::printf("Ticks: %d\n", result.Ticks);
+    std::printf("Health: %g / %g\n", static_cast<double>(result.Health1),
+                static_cast<double>(result.Health2));
+    std::printf("Hash: %016llx\n", static_cast<unsigned long long>(result.Hash));
+}
+
+// Player1 takes the second player record (its weapon), keeping the ids.
+void SwapFighters(BattleData& battle) {
+    std::swap(battle.UserData1, battle.UserData2);
+    battle.UserData1->Id = 1;
+    battle.UserData2->Id = 2;
+}
+
+// Bots and dummies: one battle with a move log, or many seeded battles with the win counts.
 int RunBotBattles(const std::string& resources, std::int32_t seconds, std::int32_t seed,
                   const Tools::FighterSpec& p1, const Tools::FighterSpec& p2, std::int32_t battles,
-                  bool moveLog, bool swap, const std::string& profilePath,
-                  std::optional<Simulation::RestorePath> synctest) {
+                  bool moveLog, bool swap, std::optional<Simulation::RestorePath> synctest) {
     std::int32_t wins[3] = {0, 0, 0};
     std::int64_t rollbacks = 0;
-    std::vector<Ai::StateAndAction> profile;
     const std::shared_ptr<BattleData> battle = LoadBattle(resources, seconds, seed);
     if (swap) {
-        std::swap(battle->UserData1, battle->UserData2);
-        battle->UserData1->Id = 1;
-        battle->UserData2->Id = 2;
+        SwapFighters(*battle);
     }
     for (std::int32_t i = 0; i < battles; ++i) {
         // The options keep seed + battles - 1 within the battle record's seed.
@@ -63,7 +76,6 @@ int RunBotBattles(const std::string& resources, std::int32_t seconds, std::int32
         battle->Seed = battleSeed;
         Tools::BotBattle run(*battle, p1, p2, static_cast<std::uint64_t>(battleSeed));
         run.PrintMoveLog = moveLog;
-        run.Record = !profilePath.empty();
         run.RecordInputs = synctest.has_value();
         const Simulation::BattleResult result = run.Run(seconds * 60 + 1);
         ++wins[result.Winner];
@@ -85,12 +97,6 @@ int RunBotBattles(const std::string& resources, std::int32_t seconds, std::int32
                         result.Ticks, static_cast<double>(result.Health1),
                         static_cast<double>(result.Health2));
         }
-        if (run.Record) {
-            Ai::BattleRecording recording = run.Recording();
-            recording.BattleData = battle;
-            std::vector<Ai::StateAndAction> cut = Ai::Bobot::ReadReplay(recording);
-            profile.insert(profile.end(), cut.begin(), cut.end());
-        }
     }
     std::printf("Battles: %d\nPlayer1 wins: %d\nPlayer2 wins: %d\nDraws: %d\n", battles, wins[1], wins[2],
                 wins[0]);
@@ -99,29 +105,65 @@ int RunBotBattles(const std::string& resources, std::int32_t seconds, std::int32
                     std::string(Simulation::RestorePathName(*synctest)).c_str(),
                     static_cast<long long>(rollbacks));
     }
-    if (!profilePath.empty()) {
-        const std::string temporary = profilePath + ".tmp";
-        {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            out << Ai::ProfileWriter::Write(profile);
-            if (!out) {
-                throw std::runtime_error("cannot write " + temporary);
-            }
-        }
-        if (std::rename(temporary.c_str(), profilePath.c_str()) != 0) {
-            throw std::runtime_error("cannot replace " + profilePath);
-        }
-        std::printf("Profile: %zu entries written to %s\n", profile.size(), profilePath.c_str());
-    }
     return 0;
 }
 
-void PrintResult(const Simulation::BattleResult& result) {
-    std::printf("Winner: %s\n", result.Winner == 0 ? "none" : result.Winner == 1 ? "Player1" : "Player2");
-    std::printf("Ticks: %d\n", result.Ticks);
-    std::printf("Health: %g / %g\n", static_cast<double>(result.Health1),
-                static_cast<double>(result.Health2));
-    std::printf("Hash: %016llx\n", static_cast<unsigned long long>(result.Hash));
+// Player 1's play in every replay file of the folder, cut into a bot profile.
+int LearnProfile(const std::string& resources, const std::string& folder, const std::string& profilePath) {
+    const std::shared_ptr<const GameDataHolder> content = Tools::LoadContent(resources);
+    std::size_t files = 0;
+    const std::vector<Ai::StateAndAction> profile = Tools::LearnFromReplays(folder, content, files);
+    if (files == 0) {
+        std::fprintf(stderr, "velmor_battle: no replay file (*.proto) in %s\n", folder.c_str());
+        return 1;
+    }
+    if (profile.empty()) {
+        std::fprintf(stderr, "velmor_battle: the replays in %s teach nothing: no profile written\n",
+                     folder.c_str());
+        return 1;
+    }
+    const std::string temporary = profilePath + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << Ai::ProfileWriter::Write(profile);
+        if (!out) {
+            throw std::runtime_error("cannot write " + temporary);
+        }
+    }
+    if (std::rename(temporary.c_str(), profilePath.c_str()) != 0) {
+        throw std::runtime_error("cannot replace " + profilePath);
+    }
+    std::printf("Profile: %zu entries from %zu replay files written to %s\n", profile.size(), files,
+                profilePath.c_str());
+    return 0;
+}
+
+// A replay file played back through the match driver; 0 when every frame ended as recorded.
+int RunReplay(const std::string& resources, const std::string& file) {
+    const std::shared_ptr<const GameDataHolder> content = Tools::LoadContent(resources);
+    const Gameplay::Replay replay = Gameplay::ReplayManager::LoadReplay(file, content);
+    if (replay.BattleData == nullptr) {
+        std::fprintf(stderr, "velmor_battle: %s holds no battle record\n", file.c_str());
+        return 1;
+    }
+    ContentValidator::ValidateBattleReply(*content, *replay.BattleData, file);
+    std::printf("Replay %s: %zu frames, local player %d, battle %d of %d s\n", file.c_str(),
+                replay.List.size(), replay.MyId, replay.BattleData->Id, replay.BattleData->LengthInSeconds);
+    const Tools::PlaybackReport report = Tools::PlayBack(replay);
+    std::printf("Played back through the match driver: %lld frames\n", static_cast<long long>(report.Frames));
+    std::printf(
+        "Compared: the world at the end of each frame against the recording's state at that moment (the "
+        "next frame's start), %lld frames; the last frame's end is not recorded\n",
+        static_cast<long long>(report.Compared));
+    PrintResult(report.Result);
+    if (report.Differing > 0) {
+        std::printf("Frames unlike the recording: %lld, the first frame %lld (ending at tick %d): %s\n",
+                    static_cast<long long>(report.Differing), static_cast<long long>(report.FirstDiffering),
+                    report.FirstDifferingTick, report.Difference.c_str());
+        return 1;
+    }
+    std::printf("Every frame ended as recorded\n");
+    return 0;
 }
 
 void PrintFrames(const Tools::MatchReport& report) {
@@ -144,14 +186,26 @@ void PrintRollbacks(const Tools::MatchReport& report) {
 int RunMatch(const std::string& mode, const std::shared_ptr<const BattleData>& battle,
              const Tools::FighterSpec& p1, const Tools::FighterSpec& p2, std::int32_t seed,
              const Tools::MatchLink& link, const std::optional<Networking::IPEndPoint>& server,
-             const std::string& session) {
+             const std::string& session, const std::string& replayFolder) {
     const auto seed64 = static_cast<std::uint64_t>(seed);
     if (mode == "local") {
-        std::printf("Local battle against the bot %s (difficulty %g), no game server\n", p2.Profile.c_str(),
-                    static_cast<double>(p2.Difficulty));
-        const Tools::MatchReport report = Tools::PlayLocal(battle, p1, p2, seed64);
+        if (p2.Kind == Tools::FighterSpec::Kind::Dummy) {
+            std::printf("Local battle against the training dummy, no game server\n");
+        } else {
+            std::printf("Local battle against the bot %s (difficulty %g), no game server\n",
+                        p2.Profile.c_str(), static_cast<double>(p2.Difficulty));
+        }
+        const Tools::MatchReport report = Tools::PlayLocal(battle, p1, p2, seed64, replayFolder);
         PrintResult(report.Result);
         PrintFrames(report);
+        if (!replayFolder.empty()) {
+            if (report.SavedReplay.empty()) {
+                std::fprintf(stderr, "velmor_battle: the replay was not saved in %s\n", replayFolder.c_str());
+                return 1;
+            }
+            std::printf("Replay: %lld frames saved to %s\n", static_cast<long long>(report.ReplayFrames),
+                        report.SavedReplay.c_str());
+        }
         return report.Ended ? 0 : 1;
     }
     if (mode == "online") {
@@ -230,8 +284,18 @@ int main(int argc, char** argv) {
         app.add_flag("--log", moveLog, "With bots or dummies: print every state change and hit");
     CLI::Option* swapFlag =
         app.add_flag("--swap", swap, "Player 1 takes the battle's second player record (its weapon)");
-    CLI::Option* profileOption = app.add_option(
-        "--record-profile", profilePath, "With bots or dummies: cut Player 1's play into this profile file");
+    std::string learnFolder;
+    CLI::Option* learnOption = app.add_option(
+        "--learn", learnFolder, "Cut Player 1's play in every replay file of this folder into a bot profile");
+    CLI::Option* profileOption =
+        app.add_option("--record-profile", profilePath, "With --learn, the profile file to write");
+    learnOption->needs(profileOption);
+    profileOption->needs(learnOption);
+    std::string replayFile;
+    CLI::Option* replayOption = app.add_option(
+        "--replay", replayFile,
+        "Play this replay file back through the match driver and check that every frame ends as recorded");
+    std::string saveReplay;
     app.add_option("--seconds", seconds, "Battle length")->check(CLI::Range(1, 3600))->capture_default_str();
     CLI::Option* synctestFlag = app.add_flag(
         "--synctest", synctest, "Also check that every rollback of 1 to 8 ticks re-simulates exactly");
@@ -271,13 +335,24 @@ int main(int argc, char** argv) {
     app.add_option("--latency", latency, "With --online, milliseconds every datagram takes each way")
         ->check(CLI::Range(0, 5000))
         ->needs(onlineFlag);
+    app.add_option("--save-replay", saveReplay, "With --local, record the battle and save it in this folder")
+        ->needs(localFlag);
     localFlag->excludes(onlineFlag)->excludes(serverOption);
     onlineFlag->excludes(serverOption);
-    for (CLI::Option* mode : {localFlag, onlineFlag, serverOption}) {
-        for (CLI::Option* other : {synctestFlag, battlesOption, logFlag, swapFlag, profileOption}) {
+    for (CLI::Option* mode : {localFlag, onlineFlag, serverOption, replayOption, learnOption}) {
+        for (CLI::Option* other : {synctestFlag, battlesOption, logFlag}) {
             mode->excludes(other);
         }
     }
+    for (CLI::Option* mode : {onlineFlag, serverOption, replayOption, learnOption}) {
+        mode->excludes(swapFlag);
+    }
+    for (CLI::Option* mode : {replayOption, learnOption}) {
+        for (CLI::Option* other : {localFlag, onlineFlag, serverOption}) {
+            mode->excludes(other);
+        }
+    }
+    replayOption->excludes(learnOption);
     std::optional<Networking::IPEndPoint> server;
     app.callback([&] {
         const auto scripted = [](const std::string& text) {
@@ -285,13 +360,19 @@ int main(int argc, char** argv) {
             return kind == Tools::FighterSpec::Kind::Random || kind == Tools::FighterSpec::Kind::Script ||
                    kind == Tools::FighterSpec::Kind::Idle;
         };
-        if ((local || online || !serverText.empty()) && !scripted(p1)) {
+        const auto kind = [](const std::string& text) { return Tools::FighterSpec::Parse(text)->Kind; };
+        if (local && !scripted(p1) && kind(p1) != Tools::FighterSpec::Kind::Bot) {
+            throw CLI::ValidationError("--p1",
+                                       "a local battle's local player is random, script, idle or a bot");
+        }
+        if ((online || !serverText.empty()) && !scripted(p1)) {
             throw CLI::ValidationError("--p1",
                                        "through the match driver the local player is random, script or idle");
         }
-        if (local && p2Option->count() > 0 &&
-            Tools::FighterSpec::Parse(p2)->Kind != Tools::FighterSpec::Kind::Bot) {
-            throw CLI::ValidationError("--p2", "a local battle's rival is a bot: bot:PROFILE:DIFFICULTY");
+        if (local && p2Option->count() > 0 && kind(p2) != Tools::FighterSpec::Kind::Bot &&
+            kind(p2) != Tools::FighterSpec::Kind::Dummy) {
+            throw CLI::ValidationError(
+                "--p2", "a local battle's rival is a bot (bot:PROFILE:DIFFICULTY) or the dummy");
         }
         if (online && !scripted(p2)) {
             throw CLI::ValidationError("--p2",
@@ -317,10 +398,20 @@ int main(int argc, char** argv) {
     }
 
     try {
+        if (!replayFile.empty()) {
+            return RunReplay(resources, replayFile);
+        }
+        if (!learnFolder.empty()) {
+            return LearnProfile(resources, learnFolder, profilePath);
+        }
         const Tools::FighterSpec spec1 = *Tools::FighterSpec::Parse(p1);
         Tools::FighterSpec spec2 = *Tools::FighterSpec::Parse(p2);
         if (local || online || server) {
-            std::shared_ptr<const BattleData> battle = LoadBattle(resources, seconds, seed);
+            const std::shared_ptr<BattleData> loaded = LoadBattle(resources, seconds, seed);
+            if (swap) {
+                SwapFighters(*loaded);
+            }
+            std::shared_ptr<const BattleData> battle = loaded;
             if (local && p2Option->count() == 0) {
                 // The battle's own bot, as the matchmaking gives it to a battle without a server.
                 spec2 = {Tools::FighterSpec::Kind::Bot, battle->UserData2->BotName.value_or("none"),
@@ -330,11 +421,10 @@ int main(int argc, char** argv) {
             return RunMatch(local    ? "local"
                             : online ? "online"
                                      : "server",
-                            battle, spec1, spec2, seed, link, server, session);
+                            battle, spec1, spec2, seed, link, server, session, saveReplay);
         }
-        if (spec1.NeedsBotDriver() || spec2.NeedsBotDriver() || battles > 1 || !profilePath.empty()) {
-            return RunBotBattles(resources, seconds, seed, spec1, spec2, battles, moveLog, swap, profilePath,
-                                 check);
+        if (spec1.NeedsBotDriver() || spec2.NeedsBotDriver() || battles > 1) {
+            return RunBotBattles(resources, seconds, seed, spec1, spec2, battles, moveLog, swap, check);
         }
         const auto battle = LoadBattle(resources, seconds, seed);
         // A full battle plus the time-out tick.

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -180,6 +182,92 @@ TEST(RestoreFromBytesGrab, OnEveryTickOfAGrabTheNewWorldThrowsAsTheStraightRun) 
         }
     }
     EXPECT_GT(grabbed, 20);
+}
+
+}  // namespace
+
+namespace {
+
+// The bytes of a fighter knocked down dead hold no throw, which a restore rebuilds from the
+// fighters' places and so only comes near once the fighter has slid. A record kept whole (a
+// replay's) holds it: restored from that on any tick of the slide, a new world slides bit for
+// bit as the straight run did.
+TEST(RestoreKeptRecord, ADeadFighterSlidesAsTheStraightRunFromAnyTickOfItsThrow) {
+    std::int32_t sliding = 0;
+    for (const Pairing& pairing : Pairings) {
+        SCOPED_TRACE(pairing.Name);
+        const RecordedBattle straight = Straight(pairing);
+        for (std::int32_t tick = 1; tick < straight.LastTick(); ++tick) {
+            const GameState& state = straight.States[RecordedBattle::At(tick)];
+            const GameState& after = straight.States[RecordedBattle::At(tick + 1)];
+            const bool dead = state.Player1.State.Name == PlayerStateName::KnockDownDead ||
+                              state.Player2.State.Name == PlayerStateName::KnockDownDead;
+            if (!dead) {
+                continue;
+            }
+            sliding += state.Player1.Position != after.Player1.Position ||
+                               state.Player2.Position != after.Player2.Position
+                           ? 1
+                           : 0;
+            Game fresh(*straight.Battle);
+            fresh.SyncState(state, At(tick));
+            for (std::int32_t next = tick + 1; next <= std::min(tick + 20, straight.LastTick()); ++next) {
+                fresh.Tick(straight.Frames[RecordedBattle::At(next)]);
+                ASSERT_EQ(Write(fresh.State()), straight.Bytes[RecordedBattle::At(next)])
+                    << "restored at " << tick << ", tick " << next << "\n"
+                    << HeadlessBattle::Describe(fresh.State());
+            }
+        }
+    }
+    EXPECT_GT(sliding, 0) << "no dead fighter slid: nothing was checked";
+}
+
+// The throw comes from outside with the record: one that would fling the fighter off the floor,
+// stretch its slide or carry no number is refused before the world changes.
+TEST(RestoreKeptRecord, RefusesADeadThrowOffTheFloorNotOfUnitLengthOrNotANumber) {
+    const RecordedBattle straight = Straight(Pairings[2]);
+    std::int32_t tick = 1;
+    while (tick < straight.LastTick() &&
+           straight.States[RecordedBattle::At(tick)].Player2.State.Name != PlayerStateName::KnockDownDead &&
+           straight.States[RecordedBattle::At(tick)].Player1.State.Name != PlayerStateName::KnockDownDead) {
+        ++tick;
+    }
+    ASSERT_LT(tick, straight.LastTick()) << "no fighter died";
+    const GameState& good = straight.States[RecordedBattle::At(tick)];
+    const bool second = good.Player2.State.Name == PlayerStateName::KnockDownDead;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* Name;
+        btVector3 Direction;
+        float Factor;
+        const char* Fault;  // nullptr: restored
+    } cases[] = {
+        {"no throw: rebuilt", btVector3(0, 0, 0), 0.2f, nullptr},
+        {"upwards", btVector3(0, 1, 0), 0.2f, "not horizontal"},
+        {"twice as long", btVector3(2, 0, 0), 0.2f, "unit length"},
+        {"not a number", btVector3(nan, 0, 0), 0.2f, "out of reach"},
+        {"endless factor", btVector3(1, 0, 0), std::numeric_limits<float>::infinity(), "out of reach"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        GameState state = good;
+        StateSnapshot& dead = second ? state.Player2.State : state.Player1.State;
+        dead.Direction = c.Direction;
+        dead.KnockBackFactor = c.Factor;
+        Game world(*straight.Battle);
+        const Bytes before = Write(world.State());
+        if (c.Fault == nullptr) {
+            EXPECT_NO_THROW(world.SyncState(state, At(tick)));
+            continue;
+        }
+        try {
+            world.SyncState(state, At(tick));
+            ADD_FAILURE() << "restored";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_NE(std::string(error.what()).find(c.Fault), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(Write(world.State()), before) << "the world changed";
+    }
 }
 
 }  // namespace
