@@ -16,6 +16,7 @@
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/graphics/DrawList.h"
 #include "engine/graphics/IGraphicsDevice.h"
+#include "engine/input/ActionMap.h"
 #include "engine/input/Input.h"
 
 namespace Velmor::Engine {
@@ -44,6 +45,7 @@ Host::Host(HostOptions options)
     : assetsFolder(options.AssetsFolder.empty() ? std::filesystem::path("Assets") : options.AssetsFolder),
       writableFolder(options.WritableFolder.empty() ? DefaultWritableFolder() : options.WritableFolder),
       input(std::make_unique<Input>()),
+      actions(std::make_unique<ActionMap>(*input)),
       drawList(std::make_unique<DrawList>()),
       ownGraphics(options.Graphics == nullptr ? std::make_unique<NullGraphicsDevice>() : nullptr),
       ownAudio(options.Audio == nullptr ? std::make_unique<NullAudioDevice>() : nullptr),
@@ -251,6 +253,7 @@ void Host::Step() {
         Guarded("Event polling", [&] { backend->PollEvents(*this); });
     }
     input->BeginFrame();
+    Guarded("Input mapping", [&] { actions->Update(); });
     web->Poll();
     mainThread->Drain();
     delayed->RunDue();

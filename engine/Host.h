@@ -14,6 +14,7 @@
 
 namespace Velmor::Engine {
 
+class ActionMap;
 class DelayedCalls;
 class DeviceIdentifier;
 class DrawList;
@@ -42,8 +43,8 @@ struct HostOptions {
 };
 
 // The engine instance: scenes, frame loop, time, tasks and services. One frame of Step() runs:
-// the backend's event polling, input, web replies, main-thread work, delayed calls, OnSceneStart of new
-// components, OnFrame, task waits, OnLateFrame, the backend's rendering of the draw list,
+// the backend's event polling, input, the action map's update, web replies, main-thread work, delayed calls,
+// OnSceneStart of new components, OnFrame, task waits, OnLateFrame, the backend's rendering of the draw list,
 // OnImmediateGui (when enabled), end-of-frame waits (the frame is drawn, not yet shown), scene loads
 // and unloads, destruction, audio, the backend's presenting.
 class Host {
@@ -66,6 +67,8 @@ public:
     Resources& GetResources() { return *resources; }
     WebClient& Web() { return *web; }
     Input& GetInput() { return *input; }
+    // The game's actions over the input state, updated right after it every frame.
+    ActionMap& Actions() { return *actions; }
     // What the components draw this frame; cleared when the frame begins.
     DrawList& Draw() { return *drawList; }
     IGraphicsDevice& Graphics() { return *graphics; }
@@ -153,6 +156,7 @@ private:
     std::unique_ptr<WebClient> web;
     std::unique_ptr<SceneManager> scenes;
     std::unique_ptr<Input> input;
+    std::unique_ptr<ActionMap> actions;
     std::unique_ptr<DrawList> drawList;
     std::unique_ptr<IGraphicsDevice> ownGraphics;
     std::unique_ptr<IAudioDevice> ownAudio;

@@ -52,6 +52,9 @@ void Input::BeginFrame() {
     std::vector<InputEvent> events;
     events.swap(queued);
     for (const InputEvent& event : events) {
+        if (touchListener) {
+            touchListener(event);
+        }
         Apply(event);
     }
 

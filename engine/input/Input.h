@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,6 +25,13 @@ class Input {
 public:
     void Inject(InputEvent event);
     void BeginFrame();
+
+    // The game view's touch listener (a touch plug-in): sees every event as BeginFrame applies it, in
+    // order and with its own time, so it can stamp each sample by when it happened rather than by the
+    // frame that reads it. One at a time; an empty one removes it.
+    void SetTouchListener(std::function<void(const InputEvent&)> listener) {
+        touchListener = std::move(listener);
+    }
 
     bool MouseAsTouch = true;
 
@@ -79,6 +87,7 @@ private:
     void ReleaseAll(double time);
 
     std::vector<InputEvent> queued;
+    std::function<void(const InputEvent&)> touchListener;
     std::vector<Finger> fingers;
     std::vector<Touch> touches;
     std::array<ButtonState, static_cast<std::size_t>(MouseButton::Count)> mouse{};
