@@ -31,6 +31,7 @@ public:
     // when it may be, and raises OnMyDataChanged, also for the record already held.
     void SetMyData(std::shared_ptr<Velmor::MyData> record) override;
     std::shared_ptr<const Velmor::MyData> Current() const override { return myData; }
+    void SetGameId(std::int32_t battleId) override { gameId = battleId; }
 
     // Raised on the main thread whenever the record is replaced; handlers may come and go from any
     // thread.

@@ -24,6 +24,9 @@ public:
     virtual ~ICurrentPlayer() = default;
     virtual std::shared_ptr<Velmor::MyData> MyData() const = 0;
     virtual void SetMyData(std::shared_ptr<Velmor::MyData> record) = 0;
+    // The battle the local back end has just made (Game::gameId), which the matchmaking waits for.
+    // Holders of the record alone ignore it.
+    virtual void SetGameId(std::int32_t) {}
 };
 
 // Crash reporting (FirebaseInit::LogException): files a non-fatal error for the current player.

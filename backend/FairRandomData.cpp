@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/ExtendList.h"
 #include "core/serialization/KeyBasedDeserializer.h"
 #include "core/serialization/KeyBasedSerializer.h"
 
@@ -34,6 +35,50 @@ FairRandomData::FairRandomData() {
             FairRandomArrayIndex[kind][rarity] = 0;
         }
     }
+}
+
+const std::vector<bool>& FairRandomData::GetList(ChestKind chestKind, ItemRarity itemRarity) const {
+    static const std::vector<bool> none;
+    return Cell(FairRandomArray, chestKind, itemRarity, none);
+}
+
+void FairRandomData::SetList(ChestKind chestKind, ItemRarity itemRarity, const std::vector<bool>& newList) {
+    FairRandomArray[chestKind][itemRarity] = newList.empty() ? std::vector<bool>{false} : newList;
+}
+
+std::int32_t FairRandomData::GetIndex(ChestKind chestKind, ItemRarity itemRarity) const {
+    static const std::int32_t start = 0;
+    return Cell(FairRandomArrayIndex, chestKind, itemRarity, start);
+}
+
+void FairRandomData::SetIndex(ChestKind chestKind, ItemRarity itemRarity, std::int32_t index) {
+    FairRandomArrayIndex[chestKind][itemRarity] = index;
+}
+
+bool FairRandomData::CanDraw(ChestKind chestKind, ItemRarity itemRarity) const {
+    const std::int32_t index = GetIndex(chestKind, itemRarity);
+    return index >= 0 && static_cast<std::size_t>(index) < GetList(chestKind, itemRarity).size();
+}
+
+bool FairRandomData::Pop(ChestKind chestKind, ItemRarity itemRarity, RandomGenerator& random) {
+    if (!CanDraw(chestKind, itemRarity)) {
+        SetList(chestKind, itemRarity, GetList(chestKind, itemRarity));
+        ResetIndex(chestKind, itemRarity);
+        return false;
+    }
+    const std::vector<bool>& bag = FairRandomArray[chestKind][itemRarity];
+    std::int32_t& index = FairRandomArrayIndex[chestKind][itemRarity];
+    const bool draw = bag[static_cast<std::size_t>(index)];
+    ++index;
+    if (static_cast<std::size_t>(index) >= bag.size()) {
+        Reset(chestKind, itemRarity, random);
+    }
+    return draw;
+}
+
+void FairRandomData::Reset(ChestKind chestKind, ItemRarity itemRarity, RandomGenerator& random) {
+    ExtendList::Shuffle(FairRandomArray[chestKind][itemRarity], random);
+    ResetIndex(chestKind, itemRarity);
 }
 
 void FairRandomData::Serialize(Serialization::KeyBasedSerializer& serializer) const {

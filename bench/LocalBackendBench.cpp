@@ -1,7 +1,8 @@
 // The local back end's operations on the shipped database, each beside the same statements run bare
 // through sqlite3: what the service adds to its SQL (reading rows into records, the task and its
-// frame, the save game) is the difference. Aim: each operation under 1 ms and under 3 times its
-// bare SQL.
+// frame, the save game) is the difference. Aim: each profile operation under 1 ms and under 3 times
+// its bare SQL; opening a gold chest, the shop's reload, creating a battle and finishing one under 2 ms
+// each, their save-game writes included.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -129,6 +130,7 @@ public:
         owner = &runner->GetHost().CreateObject("owner").AddComponent<Owner>();
         StubDataService::Options options;
         options.Random = std::make_shared<LocalRandom>(7);
+        options.BattleWaitSeconds = 0;
         service = std::make_unique<StubDataService>(options);
         Run(service->WakeUp(Database()));
         Run(service->CreateUser("Guest", {}));
@@ -270,5 +272,181 @@ void BM_LocalEquipBareSql(benchmark::State& state) {
     state.counters["statements"] = static_cast<double>(toSecond.size());
 }
 BENCHMARK(BM_LocalEquipBareSql)->Unit(benchmark::kMicrosecond);
+
+// A gold chest at rank 4 (16 cards over five parts): the price test, the rolls, the fair-random
+// draws, the cards, the credits, the reload and the save game with the drawn bags.
+class GoldChests {
+public:
+    explicit GoldChests(LocalBackEnd& local) : local(local), user(std::to_string(local.player->record->Id)) {
+        // Past the tutorial and the first chest's rule, at rank 4.
+        BareSql(local.Database())
+            .Run({"UPDATE users SET is_in_tutorial = 0, score = 1140 WHERE id = " + user,
+                  "INSERT INTO chests (user_id, kind, opened_at) VALUES (" + user +
+                      ", 'silver', '2024-01-01 "
+                      "00:00:00.000')"});
+    }
+    // A closed gold chest, paid for before it was made, for the next opening.
+    std::int32_t Next(BareSql& bare) {
+        const std::int32_t id = ++last;
+        bare.Run({"INSERT INTO chests (id, user_id, kind, cost_amount) VALUES (" + std::to_string(id) + ", " +
+                  user + ", 'gold', -1)"});
+        return id;
+    }
+    static std::shared_ptr<const ChestData> Chest(std::int32_t id) {
+        auto chest = std::make_shared<ChestData>();
+        chest->Id = id;
+        return chest;
+    }
+
+private:
+    LocalBackEnd& local;
+    std::string user;
+    std::int32_t last = 1'000'000;
+};
+
+void BM_LocalOpenGoldChest(benchmark::State& state) {
+    QuietLog quiet;
+    LocalBackEnd local;
+    GoldChests chests(local);
+    BareSql bare(local.Database());
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::int32_t id = chests.Next(bare);
+        state.ResumeTiming();
+        local.Run(local.service->OpenChest(GoldChests::Chest(id), {}));
+    }
+}
+BENCHMARK(BM_LocalOpenGoldChest)->Unit(benchmark::kMicrosecond);
+
+void BM_LocalOpenGoldChestBareSql(benchmark::State& state) {
+    QuietLog quiet;
+    LocalBackEnd local;
+    GoldChests chests(local);
+    BareSql bare(local.Database());
+    const auto statements =
+        local.Statements(local.service->OpenChest(GoldChests::Chest(chests.Next(bare)), {}));
+    // Run again on the opened chest, the statements add its cards and gold once more.
+    for (auto _ : state) {
+        bare.Run(statements);
+    }
+    state.counters["statements"] = static_cast<double>(statements.size());
+}
+BENCHMARK(BM_LocalOpenGoldChestBareSql)->Unit(benchmark::kMicrosecond);
+
+// The reload of a player past the tutorial whose daily offers have all ended: it renews the three.
+void BM_LocalShopReload(benchmark::State& state) {
+    QuietLog quiet;
+    LocalBackEnd local;
+    BareSql bare(local.Database());
+    bare.Run({"UPDATE users SET is_in_tutorial = 0"});
+    for (auto _ : state) {
+        state.PauseTiming();
+        bare.Run({"DELETE FROM shop_mech_items"});
+        state.ResumeTiming();
+        local.Run(local.service->GetConfig([](Response<ConfigData>) {}));
+    }
+}
+BENCHMARK(BM_LocalShopReload)->Unit(benchmark::kMicrosecond);
+
+void BM_LocalShopReloadBareSql(benchmark::State& state) {
+    QuietLog quiet;
+    LocalBackEnd local;
+    BareSql bare(local.Database());
+    bare.Run({"UPDATE users SET is_in_tutorial = 0", "DELETE FROM shop_mech_items"});
+    const auto statements = local.Statements(local.service->GetConfig([](Response<ConfigData>) {}));
+    for (auto _ : state) {
+        state.PauseTiming();
+        bare.Run({"DELETE FROM shop_mech_items"});
+        state.ResumeTiming();
+        bare.Run(statements);
+    }
+    state.counters["statements"] = static_cast<double>(statements.size());
+}
+BENCHMARK(BM_LocalShopReloadBareSql)->Unit(benchmark::kMicrosecond);
+
+// A battle of a player past the tutorial at rank 3, as the match task asks for it: the opponent with
+// its parts, the battle row, and the record of both fighters.
+class Battles {
+public:
+    explicit Battles(LocalBackEnd& local) : local(local), user(std::to_string(local.player->record->Id)) {
+        BareSql(local.Database())
+            .Run({"UPDATE users SET is_in_tutorial = 0, score = 900 WHERE id = " + user});
+        local.Run(local.service->GetConfig([](Response<ConfigData>) {}));
+    }
+    std::int32_t Create() {
+        std::int32_t battleId = -1;
+        local.Run(local.service->CreateBattle(
+            local.player->record->Id, [&](Response<BattleData> reply) { battleId = reply.Result->Id; }, -1));
+        return battleId;
+    }
+    // The won battle brings its chest: the slots are emptied before.
+    void FreeTheSlots(BareSql& bare) { bare.Run({"DELETE FROM chests WHERE user_id = " + user}); }
+
+private:
+    LocalBackEnd& local;
+    std::string user;
+};
+
+void BM_LocalCreateBattle(benchmark::State& state) {
+    QuietLog quiet;
+    LocalBackEnd local;
+    Battles battles(local);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(battles.Create());
+    }
+}
+BENCHMARK(BM_LocalCreateBattle)->Unit(benchmark::kMicrosecond);
+
+void BM_LocalCreateBattleBareSql(benchmark::State& state) {
+    QuietLog quiet;
+    LocalBackEnd local;
+    Battles battles(local);
+    const auto statements = local.Statements(local.service->CreateBattle(
+        local.player->record->Id, [](Response<BattleData>) {}, -1));
+    // Run again, the statements make another opponent and battle with the same values.
+    BareSql bare(local.Database());
+    for (auto _ : state) {
+        bare.Run(statements);
+    }
+    state.counters["statements"] = static_cast<double>(statements.size());
+}
+BENCHMARK(BM_LocalCreateBattleBareSql)->Unit(benchmark::kMicrosecond);
+
+// A won battle: scores, gold, the slot, free and crown chests, the battle row, the reload with its
+// save game, and the record of the finished battle.
+void BM_LocalFinishBattle(benchmark::State& state) {
+    QuietLog quiet;
+    LocalBackEnd local;
+    Battles battles(local);
+    BareSql bare(local.Database());
+    for (auto _ : state) {
+        state.PauseTiming();
+        battles.FreeTheSlots(bare);
+        const std::int32_t battleId = battles.Create();
+        state.ResumeTiming();
+        local.Run(
+            local.service->FinishBattle(battleId, local.player->record->Id, [](Response<BattleData>) {}));
+    }
+}
+BENCHMARK(BM_LocalFinishBattle)->Unit(benchmark::kMicrosecond);
+
+void BM_LocalFinishBattleBareSql(benchmark::State& state) {
+    QuietLog quiet;
+    LocalBackEnd local;
+    Battles battles(local);
+    BareSql bare(local.Database());
+    battles.FreeTheSlots(bare);
+    const std::int32_t battleId = battles.Create();
+    const auto statements = local.Statements(
+        local.service->FinishBattle(battleId, local.player->record->Id, [](Response<BattleData>) {}));
+    for (auto _ : state) {
+        state.PauseTiming();
+        battles.FreeTheSlots(bare);
+        state.ResumeTiming();
+        bare.Run(statements);
+    }
+    state.counters["statements"] = static_cast<double>(statements.size());
+}
+BENCHMARK(BM_LocalFinishBattleBareSql)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -14,7 +15,12 @@ struct ExtendList {
     static void Shuffle(std::vector<T>& list, RandomGenerator& random = RandomGenerator::Shared()) {
         for (std::size_t n = list.size(); n > 1; --n) {
             const auto k = static_cast<std::size_t>(random.Range(0, static_cast<std::int32_t>(n)));
-            std::swap(list[k], list[n - 1]);
+            if constexpr (std::is_same_v<T, bool>) {
+                // A bool vector's elements are bits behind proxies.
+                std::vector<bool>::swap(list[k], list[n - 1]);
+            } else {
+                std::swap(list[k], list[n - 1]);
+            }
         }
     }
 };

@@ -138,6 +138,37 @@ const std::map<ChestKind, std::vector<IntRange>>& EconomyTables::GoldRanges() {
     return table;
 }
 
+const std::map<ChestKind, std::map<ItemRarity, std::vector<std::int32_t>>>&
+EconomyTables::ExtraCardNumbers() {
+    using R = ItemRarity;
+    static const std::map<ItemRarity, std::vector<std::int32_t>> crown{
+        {R::Rare, {0, 666, 484, 303, 121, 939, 757, 575, 393, 212, 30, 848, 666}},
+        {R::Epic, {0, 0, 133, 174, 215, 256, 296, 337, 378, 419, 460, 501, 542, 583}},
+        {R::Legend, {0, 0, 0, 450, 236, 160, 121, 97, 81, 70, 61, 54}}};
+    static const std::map<ChestKind, std::map<ItemRarity, std::vector<std::int32_t>>> table{
+        {ChestKind::Free,
+         {{R::Rare, {0, 300, 400, 500, 600, 700, 800, 900, 0, 100, 199, 300, 399}},
+          {R::Epic, {0, 0, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70}},
+          {R::Legend, {0, 0, 0, 4000, 2030, 1360, 1023, 819, 683, 586, 513, 456}}}},
+        {ChestKind::Silver,
+         {{R::Rare, {0, 444, 585, 727, 868, 10, 151, 292, 434, 575, 717, 858, 0}},
+          {R::Epic, {0, 0, 8, 10, 13, 15, 18, 20, 23, 25, 28, 30, 33, 36}},
+          {R::Legend, {0, 0, 0, 7692, 3940, 2649, 1995, 1600, 1335, 1146, 1003, 892}}}},
+        {ChestKind::Gold,
+         {{R::Rare, {0, 0, 613, 227, 840, 454, 68, 681, 295, 909, 522, 136, 750}},
+          {R::Epic, {0, 0, 40, 52, 64, 76, 89, 101, 113, 125, 138, 150, 162, 175}},
+          {R::Legend, {0, 0, 0, 1492, 787, 534, 404, 325, 272, 234, 205, 182}}}},
+        {ChestKind::Crown, crown},
+        {ChestKind::Primal, crown},
+    };
+    return table;
+}
+
+const std::map<ChestKind, IntRange>& EconomyTables::GemRanges() {
+    static const std::map<ChestKind, IntRange> table{{ChestKind::Free, {2, 3}}, {ChestKind::Crown, {2, 4}}};
+    return table;
+}
+
 std::int32_t EconomyTables::CardCount(ChestKind chestKind, std::int32_t userRank) {
     return AtRank(ForKind(CardCounts(), chestKind, "CardCounts"), userRank, "CardCounts");
 }
@@ -164,6 +195,16 @@ std::map<ItemRarity, std::int32_t> EconomyTables::GuaranteedCardsByRarity(ChestK
 
 IntRange EconomyTables::GoldRange(ChestKind chestKind, std::int32_t userRank) {
     return AtRank(ForKind(GoldRanges(), chestKind, "GoldRanges"), userRank, "GoldRanges");
+}
+
+std::int32_t EconomyTables::ExtraCardNumber(ChestKind chestKind, ItemRarity rarity, std::int32_t userRank) {
+    const auto& table = ExtraCardNumbers();
+    const auto kind = table.find(chestKind);
+    if (kind == table.end()) {
+        return 0;
+    }
+    const auto list = kind->second.find(rarity);
+    return list == kind->second.end() ? 0 : AtRank(list->second, userRank, "ExtraCardNumbers");
 }
 
 }  // namespace Velmor

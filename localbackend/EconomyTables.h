@@ -17,9 +17,9 @@ struct IntRange {
 };
 
 // How the local back end sizes a chest by the player's rank: its cards, the cards guaranteed to be of
-// a higher rarity, its gold. Every list is read for rank r at index min(length - 1, r - 1), so a short
-// list repeats its last value for the higher ranks. A rank below 1 reads rank 1 (and says so in the
-// log).
+// a higher rarity, the planned rate of extra ones, its gold and gems. Every list is read for rank r at index
+// min(length - 1, r - 1), so a short list repeats its last value for the higher ranks. A rank below 1 reads
+// rank 1 (and says so in the log).
 class EconomyTables {
 public:
     static constexpr float GoldRangeMultiplier = 0.25f;
@@ -30,6 +30,12 @@ public:
     GuaranteedCardNumbers();
     // Epic and Legend chests have none and give no gold.
     static const std::map<ChestKind, std::vector<IntRange>>& GoldRanges();
+    // The planned rate of extra cards above the guaranteed ones: for Rare and Epic the extra cards
+    // per 1000 chests, for Legend the chests per extra legend card (0: none). Free, Silver, Gold,
+    // Crown and Primal chests only.
+    static const std::map<ChestKind, std::map<ItemRarity, std::vector<std::int32_t>>>& ExtraCardNumbers();
+    // Gems of a chest, drawn uniformly; the kinds without a range give none.
+    static const std::map<ChestKind, IntRange>& GemRanges();
 
     // A kind without a list is a programming error (std::out_of_range).
     static std::int32_t CardCount(ChestKind chestKind, std::int32_t userRank);
@@ -38,6 +44,8 @@ public:
                                                                       std::int32_t userRank);
     // Callers test GoldRanges for the kind first; a kind without ranges is std::out_of_range.
     static IntRange GoldRange(ChestKind chestKind, std::int32_t userRank);
+    // 0 where the pair has no list.
+    static std::int32_t ExtraCardNumber(ChestKind chestKind, ItemRarity rarity, std::int32_t userRank);
 };
 
 // The card counts the records read (the player's donation limits), from the local back end's table.

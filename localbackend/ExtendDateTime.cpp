@@ -1,5 +1,6 @@
 #include "localbackend/ExtendDateTime.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/IsoDateTime.h"
@@ -55,6 +56,13 @@ std::optional<DateTime> ExtendDateTime::FromSQLite(std::string_view text) {
         time->kind = DateTime::Kind::Utc;
     }
     return time;
+}
+
+DateTime ExtendDateTime::AddSeconds(DateTime time, std::int64_t seconds) {
+    // Seconds beyond the calendar's span saturate before they can overflow the ticks.
+    constexpr std::int64_t span = DateTime::MaxTicks / DateTime::TicksPerSecond + 1;
+    const std::int64_t moved = time.Ticks + std::clamp(seconds, -span, span) * DateTime::TicksPerSecond;
+    return DateTime(std::clamp<std::int64_t>(moved, 0, DateTime::MaxTicks), time.kind);
 }
 
 }  // namespace Velmor

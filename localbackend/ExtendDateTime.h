@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,8 @@ public:
     static std::string DateTimeSQLite(DateTime time);
     // A stored time read back as UTC; none for a text that is not a time.
     static std::optional<DateTime> FromSQLite(std::string_view text);
+    // The time moved by whole seconds (earlier when negative), kept within 0001..9999.
+    static DateTime AddSeconds(DateTime time, std::int64_t seconds);
 };
 
 }  // namespace Velmor

@@ -7,7 +7,8 @@ LocalRandom::LocalRandom() : device(std::in_place) {
     engine.seed(seed);
 }
 
-LocalRandom::LocalRandom(std::uint64_t seed) : engine(seed) {}
+// The choices follow their own sequence, so that adding a choice leaves SQL's draws as they were.
+LocalRandom::LocalRandom(std::uint64_t seed) : engine(seed), choices(seed ^ 0x9e37'79b9'7f4a'7c15ULL) {}
 
 std::int64_t LocalRandom::NextInt64() {
     return static_cast<std::int64_t>(engine());

@@ -15,17 +15,19 @@ namespace Velmor {
 template <ItemKind K>
 struct PartKind;
 
-#define VELMOR_PART_KIND(KIND, NAME, RECORD, CHEST_ENTRY, LIST)                     \
-    template <>                                                                     \
-    struct PartKind<ItemKind::KIND> {                                               \
-        static constexpr ItemKind Kind = ItemKind::KIND;                            \
-        static constexpr std::string_view Name = NAME;                              \
-        using Record = RECORD;                                                      \
-        using ChestEntry = CHEST_ENTRY;                                             \
-        static auto& Owned(MyData& data) { return data.LIST##sData; }               \
-        static auto& All(MyData& data) { return data.All##LIST##sData; }            \
-        static auto& Equipped(UserData& user) { return user.Equipped##LIST##Data; } \
-        static auto& InChest(ChestData& chest) { return chest.LIST##sData; }        \
+#define VELMOR_PART_KIND(KIND, NAME, RECORD, CHEST_ENTRY, LIST)                                 \
+    template <>                                                                                 \
+    struct PartKind<ItemKind::KIND> {                                                           \
+        static constexpr ItemKind Kind = ItemKind::KIND;                                        \
+        static constexpr std::string_view Name = NAME;                                          \
+        using Record = RECORD;                                                                  \
+        using ChestEntry = CHEST_ENTRY;                                                         \
+        static auto& Owned(MyData& data) { return data.LIST##sData; }                           \
+        static const auto& Owned(const MyData& data) { return data.LIST##sData; }               \
+        static auto& All(MyData& data) { return data.All##LIST##sData; }                        \
+        static auto& Equipped(UserData& user) { return user.Equipped##LIST##Data; }             \
+        static const auto& Equipped(const UserData& user) { return user.Equipped##LIST##Data; } \
+        static auto& InChest(ChestData& chest) { return chest.LIST##sData; }                    \
     };
 
 VELMOR_PART_KIND(Pilot, "pilot", PilotData, ChestPilotData, Pilot)

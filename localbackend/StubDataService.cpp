@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "backend/AppServices.h"
 #include "backend/SaveGame.h"
 #include "backend/SaveManager.h"
 #include "engine/FileReplace.h"
@@ -76,18 +77,12 @@ std::optional<std::vector<char>> ReadPackagedFile(const std::filesystem::path& p
 
 }  // namespace
 
-const std::map<ChestKind, std::int32_t>& StubDataService::ShopChestsCost() {
-    static const std::map<ChestKind, std::int32_t> cost{{ChestKind::Silver, 20}, {ChestKind::Gold, 54},
-                                                        {ChestKind::Crown, 96},  {ChestKind::Primal, 120},
-                                                        {ChestKind::Epic, 240},  {ChestKind::Legend, 500}};
-    return cost;
-}
-
 StubDataService::StubDataService() : StubDataService(Options{}) {}
 
 StubDataService::StubDataService(Options options)
     : random(options.Random ? std::move(options.Random) : std::make_shared<LocalRandom>()),
-      shippedDatabase(std::move(options.ShippedDatabase)) {}
+      shippedDatabase(std::move(options.ShippedDatabase)),
+      battleWaitSeconds(options.BattleWaitSeconds) {}
 
 StubDataService::~StubDataService() = default;
 
@@ -188,6 +183,7 @@ bool StubDataService::RunInTransaction(std::string_view operation,
     LocalSession* const outer = session;
     std::vector<std::function<void()>> kept;
     bool done = false;
+    bool refused = false;
     std::string_view code = OperationFailed;
     std::string why;
     try {
@@ -215,6 +211,10 @@ bool StubDataService::RunInTransaction(std::string_view operation,
     } catch (const NoDatabase& error) {
         code = DatabaseUnavailable;
         why = error.what();
+    } catch (const Refusal& error) {
+        refused = true;
+        code = error.Code;
+        why = error.what();
     } catch (const MissingPlayerError& error) {
         code = NoPlayer;
         why = error.what();
@@ -240,14 +240,35 @@ bool StubDataService::RunInTransaction(std::string_view operation,
     }
     if (outer != nullptr) {
         outer->Spoil(std::string(operation) + ": " + why);
-    } else {
-        // The next operation starts on a new connection, whatever state this one was left in.
+    } else if (!refused) {
+        // The next operation starts on a new connection, whatever state this one was left in. A
+        // refusal rolled back cleanly before it changed anything.
         connection.reset();
     }
-    Engine::Logger::Error(std::string(operation) + " failed and kept nothing: " + why);
+    if (refused) {
+        Engine::Logger::Warning(std::string(operation) + " refused: " + why);
+    } else {
+        Engine::Logger::Error(std::string(operation) + " failed and kept nothing: " + why);
+    }
     failure.HttpError = true;
     failure.HttpErrorCode = std::string(code);
     return false;
+}
+
+void StubDataService::RunForPlayer(std::string_view operation,
+                                   const std::function<void(SqlCommand&, const MyData&)>& work) {
+    const std::shared_ptr<MyData> player = AppServices::CurrentPlayer().MyData();
+    ReplyEnvelope failure;
+    RunInTransaction(
+        operation,
+        [&](SqlCommand& command) {
+            if (!player) {
+                throw MissingPlayerError("no player record for " + std::string(operation));
+            }
+            work(command, *player);
+            LoadMyData(command, player->Id);
+        },
+        failure);
 }
 
 void StubDataService::AfterCommit(std::function<void()> action) {

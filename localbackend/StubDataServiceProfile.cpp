@@ -139,7 +139,15 @@ std::shared_ptr<MyData> StubDataService::LoadMyData(SqlCommand& command, std::in
         StubDataLoader::LoadMyData(*record, command, users[0]);
     }
 
-    const ChestKind shopKinds[] = {GetShopChestKind(1, record->Rank), GetShopChestKind(2, record->Rank)};
+    // The rotations move on the save game once the operation is kept.
+    const SaveGame& save = SaveManager::Current();
+    ShopChestRotation rotations[] = {{save.ShopChest1Index, save.ShopChest1LastOpen},
+                                     {save.ShopChest2Index, save.ShopChest2LastOpen}};
+    const ShopChestRotation saved[] = {rotations[0], rotations[1]};
+    const IRecordClock& clock = RecordServices::Clock();
+    const DateTime localNow = clock.ToLocal(clock.UtcNow());
+    const ChestKind shopKinds[] = {GetShopChestKind(1, record->Rank, rotations[0], localNow),
+                                   GetShopChestKind(2, record->Rank, rotations[1], localNow)};
     for (ChestKind kind : shopKinds) {
         GenerateShopChestIfPossible(command, userId, kind, ShopChestsCost().at(kind));
     }
@@ -171,11 +179,21 @@ std::shared_ptr<MyData> StubDataService::LoadMyData(SqlCommand& command, std::in
         record->ShopMechItemsData->push_back(std::move(offer));
     }
 
-    AfterCommit([this, record] { InstallMyData(record); });
+    const bool rotated = rotations[0] != saved[0] || rotations[1] != saved[1];
+    AfterCommit([this, record, rotated, first = rotations[0], second = rotations[1]] {
+        if (rotated) {
+            SaveGame& current = SaveManager::Current();
+            current.ShopChest1Index = first.Index;
+            current.ShopChest1LastOpen = first.LastOpen;
+            current.ShopChest2Index = second.Index;
+            current.ShopChest2LastOpen = second.LastOpen;
+        }
+        InstallMyData(record, rotated);
+    });
     return record;
 }
 
-void StubDataService::InstallMyData(const std::shared_ptr<MyData>& record) {
+void StubDataService::InstallMyData(const std::shared_ptr<MyData>& record, bool saveNow) {
     SaveGame& save = SaveManager::Current();
     // The play time that decides between the device's save and the cloud's counts reloads.
     save.AddPlayTime(1);
@@ -189,7 +207,7 @@ void StubDataService::InstallMyData(const std::shared_ptr<MyData>& record) {
     const IRecordClock& clock = RecordServices::Clock();
     const DateTime now = clock.ToLocal(clock.UtcNow());
     const std::int64_t minute = 60 * DateTime::TicksPerSecond;
-    if (now.Ticks - lastSaveGame.Ticks > MyDataSaveGameFrecuencyInMinutes * minute) {
+    if (saveNow || now.Ticks - lastSaveGame.Ticks > MyDataSaveGameFrecuencyInMinutes * minute) {
         lastSaveGame = now;
         SaveManager::Save(true);
     }
@@ -356,15 +374,15 @@ Engine::Task StubDataService::PatchUserToken(std::string remoteToken, std::strin
     co_return;
 }
 
+void StubDataService::WriteUserToken(SqlCommand& command, std::int32_t userId, const std::string& token) {
+    command.Execute("UPDATE users SET token = @token WHERE id = @userId",
+                    {{"@token", token}, {"@userId", userId}});
+}
+
 Engine::Task StubDataService::PatchUserToken(std::int32_t userId, std::string token) {
     ReplyEnvelope failure;
     RunInTransaction(
-        "PatchUserToken",
-        [&](SqlCommand& command) {
-            command.Execute("UPDATE users SET token = @token WHERE id = @userId",
-                            {{"@token", token}, {"@userId", userId}});
-        },
-        failure);
+        "PatchUserToken", [&](SqlCommand& command) { WriteUserToken(command, userId, token); }, failure);
     co_return;
 }
 

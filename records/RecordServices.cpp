@@ -11,14 +11,28 @@
 namespace Velmor {
 namespace {
 
+// The built-in defaults, in force until remote values arrive. A key not listed reads 0.
 class DefaultRemoteConfig : public IRemoteConfig {
 public:
     std::int64_t GetLongValue(std::string_view name) const override {
-        if (name == "ads_per_silver_chest") {
-            return 4;
-        }
-        if (name == "ads_per_gold_chest") {
-            return 8;
+        return static_cast<std::int64_t>(GetDoubleValue(name));
+    }
+    double GetDoubleValue(std::string_view name) const override {
+        struct Default {
+            std::string_view Name;
+            double Value;
+        };
+        // A real default is single precision, as the remote configuration keeps it.
+        static constexpr std::array<Default, 6> defaults{{{"battle_length_in_seconds", 60},
+                                                          {"max_bot_difficulty", double{0.6f}},
+                                                          {"first_battle_with_difficulty", 30},
+                                                          {"finish_battle_score_k", 59},
+                                                          {"ads_per_silver_chest", 4},
+                                                          {"ads_per_gold_chest", 8}}};
+        for (const Default& entry : defaults) {
+            if (entry.Name == name) {
+                return entry.Value;
+            }
         }
         return 0;
     }

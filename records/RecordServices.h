@@ -22,11 +22,13 @@ public:
     virtual std::int32_t CardCount(ChestKind kind, std::int32_t rank) const = 0;
 };
 
-// Remote-configuration integers.
+// Remote-configuration values by key, typed by the getter: an integer key read as a double widens, a
+// real key read as an integer truncates.
 class IRemoteConfig {
 public:
     virtual ~IRemoteConfig() = default;
     virtual std::int64_t GetLongValue(std::string_view name) const = 0;
+    virtual double GetDoubleValue(std::string_view name) const = 0;
 };
 
 // The player record of the running app (Game::MyData); none before start-up loaded it.

@@ -51,6 +51,13 @@ TEST_F(GameTest, StartsWithoutARecordOrABattle) {
     EXPECT_TRUE(Game::IsLow);
 }
 
+TEST_F(GameTest, TheBattleTheBackEndMadeIsTheGamesBattle) {
+    // As the local back end hands it over, through the current player.
+    ICurrentPlayer& currentPlayer = game;
+    currentPlayer.SetGameId(12);
+    EXPECT_EQ(game.gameId, 12);
+}
+
 TEST_F(GameTest, TheRecordsDebugFlagOpensThePanelOnceAndFollowsIntoThePrefs) {
 #ifdef NDEBUG
     // A release build opens the panel only for a developer account.

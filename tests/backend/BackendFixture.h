@@ -33,8 +33,10 @@ public:
         record = std::move(value);
         ++installs;
     }
+    void SetGameId(std::int32_t battleId) override { gameId = battleId; }
     std::shared_ptr<Velmor::MyData> record;
     int installs = 0;
+    std::int32_t gameId = -1;
 };
 
 class RecordingCrashReporting : public ICrashReporting {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +16,8 @@
 #include "backend/SaveGame.h"
 #include "engine/Component.h"
 #include "engine/SceneObject.h"
+#include "localbackend/DebugScreens.h"
+#include "localbackend/ExtendDateTime.h"
 #include "localbackend/LocalRandom.h"
 #include "localbackend/StubDataService.h"
 #include "records/RecordServices.h"
@@ -35,7 +39,32 @@ public:
     std::int64_t localOffsetSeconds = 3600;
 };
 
+// Remote configuration: the values a test sets, else the built-in defaults.
+class FakeRemoteConfig : public IRemoteConfig {
+public:
+    std::int64_t GetLongValue(std::string_view name) const override {
+        const auto found = values.find(std::string(name));
+        return found != values.end() ? static_cast<std::int64_t>(found->second) : defaults.GetLongValue(name);
+    }
+    double GetDoubleValue(std::string_view name) const override {
+        const auto found = values.find(std::string(name));
+        return found != values.end() ? found->second : defaults.GetDoubleValue(name);
+    }
+    std::map<std::string, double> values;
+
+private:
+    // Taken before this one is installed: the built-in defaults, which live as long as the program.
+    const IRemoteConfig& defaults = RecordServices::RemoteConfig();
+};
+
 struct TaskOwner : Engine::Component {};
+
+// The local back end with its transaction open to tests, which run its steps as its operations do.
+class TestedService : public StubDataService {
+public:
+    using StubDataService::RunInTransaction;
+    using StubDataService::StubDataService;
+};
 
 // A headless engine in a scratch folder whose assets hold the shipped database, a local back end with
 // seeded randomness and a fake clock, and helpers to run its tasks and look into its database.
@@ -49,12 +78,16 @@ protected:
         RecordServices::SetClock(clock);
         service = NewService();
     }
-    ~LocalBackendFixture() override { StubDataService::DebugRequests = false; }
+    ~LocalBackendFixture() override {
+        StubDataService::DebugRequests = false;
+        DebugScreens::Set(nullptr);
+    }
 
-    std::unique_ptr<StubDataService> NewService(std::uint64_t seed = Seed) {
+    std::unique_ptr<TestedService> NewService(std::uint64_t seed = Seed) {
         StubDataService::Options options;
         options.Random = std::make_shared<LocalRandom>(seed);
-        return std::make_unique<StubDataService>(options);
+        options.BattleWaitSeconds = 0;
+        return std::make_unique<TestedService>(options);
     }
 
     std::filesystem::path ShippedCopy() const { return root / "Assets" / "Stavrin19.db"; }
@@ -87,6 +120,16 @@ protected:
         }
     };
 
+    // Runs steps of the service in one transaction on its connection, as an operation would; the
+    // failure's code when it was not kept.
+    std::optional<std::string> InTransaction(const std::function<void(SqlCommand&)>& work) {
+        ReplyEnvelope failure;
+        if (service->RunInTransaction("Test", work, failure)) {
+            return std::nullopt;
+        }
+        return failure.HttpErrorCode;
+    }
+
     // A guest made by the service, installed as the current player.
     std::shared_ptr<MyData> CreateGuest() {
         Replies<MyData> replies;
@@ -112,6 +155,38 @@ protected:
         return statement.getColumn(0).getInt64();
     }
 
+    std::optional<std::string> Text(const std::string& query) const {
+        SQLite::Database db = Open();
+        SQLite::Statement statement(db, query);
+        if (!statement.executeStep() || statement.getColumn(0).isNull()) {
+            return std::nullopt;
+        }
+        return statement.getColumn(0).getString();
+    }
+    // A time of the fake clock as the database stores it.
+    std::string At(double secondsFromNow) const {
+        return ExtendDateTime::DateTimeSQLite(
+            DateTime(clock->now + static_cast<std::int64_t>(secondsFromNow * DateTime::TicksPerSecond)));
+    }
+
+    // A record the client would pass for the chest of that id.
+    static std::shared_ptr<const ChestData> Chest(std::int32_t chestId) {
+        auto chest = std::make_shared<ChestData>();
+        chest->Id = chestId;
+        return chest;
+    }
+    Response<ChestData> OpenChest(std::int32_t chestId) {
+        Replies<ChestData> replies;
+        EXPECT_TRUE(Run(service->OpenChest(Chest(chestId), replies.Callback())));
+        return replies.received.empty() ? Response<ChestData>() : replies.Only();
+    }
+    // The reload of the current player's record, as the start-up runs it.
+    void Reload() {
+        Replies<ConfigData> replies;
+        ASSERT_TRUE(Run(service->GetConfig(replies.Callback())));
+        ASSERT_TRUE(replies.Only().Success());
+    }
+
     bool Logged(const std::string& text) const {
         for (const LogLine& line : log) {
             if (line.text == text) {
@@ -129,7 +204,7 @@ protected:
     }
 
     std::shared_ptr<FakeRecordClock> clock = std::make_shared<FakeRecordClock>();
-    std::unique_ptr<StubDataService> service;
+    std::unique_ptr<TestedService> service;
     TaskOwner* ownerComponent = nullptr;
 };
 

@@ -304,7 +304,7 @@ TEST_F(ProfileTest, AnOperationStartedInsideAnotherJoinsItsTransaction) {
                                            {"the inner one fails", false, true}}) {
         SCOPED_TRACE(c.name);
         Sql("UPDATE users SET gold = 100, token = 'before'");
-        NestingService nesting(StubDataService::Options{std::make_shared<LocalRandom>(Seed), {}});
+        NestingService nesting(StubDataService::Options{std::make_shared<LocalRandom>(Seed), {}, 0.0});
         ASSERT_TRUE(Run(nesting.WakeUp(DatabasePath().string())));
         ReplyEnvelope outer;
         ReplyEnvelope inner;
