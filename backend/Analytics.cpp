@@ -8,7 +8,6 @@
 namespace Velmor {
 namespace {
 
-
 // The analytics service's standard event and parameter names.
 constexpr const char* EventEarnVirtualCurrency = "earn_virtual_currency";
 constexpr const char* EventSpendVirtualCurrency = "spend_virtual_currency";
@@ -36,7 +35,8 @@ void Send(AnalyticsEvent event) {
 
 AnalyticsEvent Spend(const std::string& itemName, Currency currency, std::int32_t currencyAmount) {
     return {EventSpendVirtualCurrency,
-            {Text(ParameterItemName, itemName), Text(ParameterVirtualCurrencyName, std::string(EnumName(currency))),
+            {Text(ParameterItemName, itemName),
+             Text(ParameterVirtualCurrencyName, std::string(EnumName(currency))),
              Number(ParameterValue, currencyAmount)}};
 }
 
@@ -65,19 +65,20 @@ void Analytics::EarnVirtualCurrency(Currency currency, std::int32_t currencyAmou
            Number(ParameterValue, currencyAmount)}});
 }
 
-void Analytics::SpendVirtualCurrency(const std::string& itemName, Currency currency, std::int32_t currencyAmount) {
+void Analytics::SpendVirtualCurrency(const std::string& itemName, Currency currency,
+                                     std::int32_t currencyAmount) {
     Send(Spend(itemName, currency, currencyAmount));
 }
 
-void Analytics::SpendVirtualCurrency(const std::string& itemName, Currency currency, std::int32_t currencyAmount,
-                                     std::int32_t points) {
+void Analytics::SpendVirtualCurrency(const std::string& itemName, Currency currency,
+                                     std::int32_t currencyAmount, std::int32_t points) {
     AnalyticsEvent event = Spend(itemName, currency, currencyAmount);
     event.Parameters.push_back(Number("points", points));
     Send(std::move(event));
 }
 
-void Analytics::SelectContent(const std::string& contentType, const std::string& itemId, ItemRarity itemRarity,
-                              std::int32_t itemLevel) {
+void Analytics::SelectContent(const std::string& contentType, const std::string& itemId,
+                              ItemRarity itemRarity, std::int32_t itemLevel) {
     Send({EventSelectContent,
           {Text(ParameterContentType, contentType), Text(ParameterItemId, itemId),
            Text("item_rarity", std::string(EnumName(itemRarity))), Number("item_level", itemLevel)}});

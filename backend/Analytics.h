@@ -20,11 +20,12 @@ public:
     static void MatchRequest(std::int32_t battleCount);
     static void MatchEnd(std::int32_t battleCount);
     static void EarnVirtualCurrency(Currency currency, std::int32_t currencyAmount);
-    static void SpendVirtualCurrency(const std::string& itemName, Currency currency, std::int32_t currencyAmount);
-    static void SpendVirtualCurrency(const std::string& itemName, Currency currency, std::int32_t currencyAmount,
-                                     std::int32_t points);
-    static void SelectContent(const std::string& contentType, const std::string& itemId, ItemRarity itemRarity,
-                              std::int32_t itemLevel);
+    static void SpendVirtualCurrency(const std::string& itemName, Currency currency,
+                                     std::int32_t currencyAmount);
+    static void SpendVirtualCurrency(const std::string& itemName, Currency currency,
+                                     std::int32_t currencyAmount, std::int32_t points);
+    static void SelectContent(const std::string& contentType, const std::string& itemId,
+                              ItemRarity itemRarity, std::int32_t itemLevel);
     static void LevelUp(std::int32_t level);
     // scoreType is "Score" or "Rank".
     static void PostScore(const std::string& scoreType, std::int32_t score, std::int32_t level);

@@ -9,7 +9,6 @@
 #include "backend/GoldPack.h"
 #include "backend/ServerEnvironment.h"
 #include "engine/Logger.h"
-#include "engine/Time.h"
 #include "records/ClanData.h"
 #include "records/MechData.h"
 
@@ -121,8 +120,8 @@ Engine::Task DataServer::GetConfig(ResponseCallback<ConfigData> callback) {
     return service().GetConfig(std::move(callback));
 }
 Engine::Task DataServer::GetRemoteConfig(ResponseCallback<ConfigData> callback) {
-    return remoteService().GetConfig(
-        ThenOnSuccess<ConfigData>(std::move(callback), [this](const Response<ConfigData>&) { FollowClan(true); }));
+    return remoteService().GetConfig(ThenOnSuccess<ConfigData>(
+        std::move(callback), [this](const Response<ConfigData>&) { FollowClan(true); }));
 }
 Engine::Task DataServer::Vars(ResponseCallback<GameVarsData> callback) {
     return service().Vars(std::move(callback));
@@ -161,15 +160,13 @@ Engine::Task DataServer::RunFinishBattle(DataServer* self, std::weak_ptr<void> f
     const auto kept = std::make_shared<std::optional<Response<BattleData>>>();
     Engine::TaskHandle finishing = self->StartTask(self->service().FinishBattle(
         battleId, winnerId, [kept](Response<BattleData> reply) { *kept = std::move(reply); }));
-    const Engine::Time& time = self->GetHost().GetTime();
+    // A local back end that does not answer is stopped at the bound, which ends the wait as well.
     const long bound = ServerSecondsSetting("finishbattlewait", DefaultFinishBattleWaitSeconds);
-    const double deadline = time.RealTime() + static_cast<double>(bound);
-    if (!kept->has_value() && !finishing.IsDone()) {
-        Engine::WaitUntil answered([&] {
-            return kept->has_value() || finishing.IsDone() || facade.expired() || time.RealTime() >= deadline;
-        });
-        co_await answered;
-    }
+    const auto boundReached = std::make_shared<bool>(false);
+    Engine::TaskHandle timer =
+        self->StartTask(StopAfter(finishing, static_cast<double>(bound), boundReached));
+    co_await finishing;
+    timer.Stop();
     if (facade.expired()) {
         co_return;
     }
@@ -178,14 +175,11 @@ Engine::Task DataServer::RunFinishBattle(DataServer* self, std::weak_ptr<void> f
         reply = std::move(**kept);
     } else {
         reply.NetworkError = true;
-        if (finishing.IsDone()) {
-            Engine::Logger::Error("The local back end ended FinishBattle of battle " + std::to_string(battleId) +
-                                  " without answering");
-        } else {
-            finishing.Stop();
-            Engine::Logger::Error("The local back end did not answer FinishBattle of battle " +
-                                  std::to_string(battleId) + " within " + std::to_string(bound) + " s");
-        }
+        Engine::Logger::Error(*boundReached
+                                  ? "The local back end did not answer FinishBattle of battle " +
+                                        std::to_string(battleId) + " within " + std::to_string(bound) + " s"
+                                  : "The local back end ended FinishBattle of battle " +
+                                        std::to_string(battleId) + " without answering");
     }
     if (callback) {
         callback(Response<BattleData>(reply));
@@ -212,6 +206,12 @@ Engine::Task DataServer::RunFinishBattle(DataServer* self, std::weak_ptr<void> f
     if (notedRank && player->Rank != *notedRank) {
         Analytics::PostScore("Rank", player->Rank, MechLevel(*player));
     }
+}
+
+Engine::Task DataServer::StopAfter(Engine::TaskHandle task, double seconds, std::shared_ptr<bool> stopped) {
+    co_await Engine::WaitRealSeconds(seconds);
+    *stopped = !task.IsDone();
+    task.Stop();
 }
 
 Engine::Task DataServer::GetBattle(std::int32_t battleId, ResponseCallback<BattleData> callback) {
@@ -267,25 +267,27 @@ Engine::Task DataServer::SendFirebaseToken(std::string token, bool notifications
 
 Engine::Task DataServer::RequestMatch(std::int32_t playerId, RegionLatencies latencyInMs,
                                       ResponseCallback<MatchRequestData> callback) {
-    return service().RequestMatch(playerId, std::move(latencyInMs),
-                                  ThenOnSuccess<MatchRequestData>(std::move(callback),
-                                                                  [](const Response<MatchRequestData>&) {
-                                                                      if (const auto count = PlayerBattleCount()) {
-                                                                          Analytics::MatchRequest(*count);
-                                                                      }
-                                                                  }));
+    return service().RequestMatch(
+        playerId, std::move(latencyInMs),
+        ThenOnSuccess<MatchRequestData>(std::move(callback), [](const Response<MatchRequestData>&) {
+            if (const auto count = PlayerBattleCount()) {
+                Analytics::MatchRequest(*count);
+            }
+        }));
 }
 
-Engine::Task DataServer::BuyGold(std::shared_ptr<const GoldPack> goldPack, ResponseCallback<ServerData> callback) {
+Engine::Task DataServer::BuyGold(std::shared_ptr<const GoldPack> goldPack,
+                                 ResponseCallback<ServerData> callback) {
     if (!goldPack) {
         throw std::invalid_argument("BuyGold: the gold pack is none");
     }
     const GoldPack pack = *goldPack;
-    return service().BuyGold(std::move(goldPack),
-                             ThenOnSuccess<ServerData>(std::move(callback), [pack](const Response<ServerData>&) {
-                                 Analytics::SpendVirtualCurrency(pack.Name(), Currency::Gems, pack.Cost);
-                                 Analytics::EarnVirtualCurrency(Currency::Gold, pack.JustAmount());
-                             }));
+    return service().BuyGold(
+        std::move(goldPack),
+        ThenOnSuccess<ServerData>(std::move(callback), [pack](const Response<ServerData>&) {
+            Analytics::SpendVirtualCurrency(pack.Name(), Currency::Gems, pack.Cost);
+            Analytics::EarnVirtualCurrency(Currency::Gold, pack.JustAmount());
+        }));
 }
 
 Engine::Task DataServer::BuyMechItem(std::shared_ptr<const ShopMechItemData> shopMechItemData,
@@ -319,13 +321,15 @@ Engine::Task DataServer::StartUnlockChest(std::shared_ptr<const ChestData> chest
     return service().StartUnlockChest(std::move(chest), std::move(callback));
 }
 
-Engine::Task DataServer::OpenChest(std::shared_ptr<const ChestData> chest, ResponseCallback<ChestData> callback) {
+Engine::Task DataServer::OpenChest(std::shared_ptr<const ChestData> chest,
+                                   ResponseCallback<ChestData> callback) {
     if (!chest) {
         throw std::invalid_argument("OpenChest: the chest is none");
     }
     const ChestSpend spend = ChestSpendOf(*chest);
     return service().OpenChest(
-        std::move(chest), ThenOnSuccess<ChestData>(std::move(callback), [spend](const Response<ChestData>& reply) {
+        std::move(chest),
+        ThenOnSuccess<ChestData>(std::move(callback), [spend](const Response<ChestData>& reply) {
             Analytics::SpendVirtualCurrency(spend.ItemName, spend.SpentCurrency, spend.Amount);
             if (!reply.Result) {
                 return;
@@ -339,7 +343,8 @@ Engine::Task DataServer::OpenChest(std::shared_ptr<const ChestData> chest, Respo
         }));
 }
 
-Engine::Task DataServer::UpgradeItem(std::shared_ptr<const ItemData> itemData, ResponseCallback<ItemData> callback) {
+Engine::Task DataServer::UpgradeItem(std::shared_ptr<const ItemData> itemData,
+                                     ResponseCallback<ItemData> callback) {
     if (!itemData) {
         throw std::invalid_argument("UpgradeItem: the part is none");
     }
@@ -347,14 +352,14 @@ Engine::Task DataServer::UpgradeItem(std::shared_ptr<const ItemData> itemData, R
     const std::optional<std::int32_t> levelBefore = before ? std::optional(MechLevel(*before)) : std::nullopt;
     const std::string itemName = "Upgrade" + NameOf(itemData->Name);
     const std::int32_t gold = itemData->GoldToUpgrade;
-    return service().UpgradeItem(
-        std::move(itemData), ThenOnSuccess<ItemData>(std::move(callback), [=](const Response<ItemData>&) {
-            Analytics::SpendVirtualCurrency(itemName, Currency::Gold, gold);
-            const auto after = Player();
-            if (after && levelBefore && MechLevel(*after) > *levelBefore) {
-                Analytics::LevelUp(MechLevel(*after));
-            }
-        }));
+    return service().UpgradeItem(std::move(itemData),
+                                 ThenOnSuccess<ItemData>(std::move(callback), [=](const Response<ItemData>&) {
+                                     Analytics::SpendVirtualCurrency(itemName, Currency::Gold, gold);
+                                     const auto after = Player();
+                                     if (after && levelBefore && MechLevel(*after) > *levelBefore) {
+                                         Analytics::LevelUp(MechLevel(*after));
+                                     }
+                                 }));
 }
 
 void DataServer::SetScore(std::int32_t score) {
@@ -372,7 +377,8 @@ void DataServer::SetXP(std::int32_t xp) {
 void DataServer::RefreshShop() {
     StartTask(service().RefreshShop());
 }
-void DataServer::ReduceChestTimeWithAd(std::shared_ptr<const ChestData> chestData, std::int32_t timeToReduce) {
+void DataServer::ReduceChestTimeWithAd(std::shared_ptr<const ChestData> chestData,
+                                       std::int32_t timeToReduce) {
     StartTask(service().ReduceChestTimeWithAd(std::move(chestData), timeToReduce));
 }
 void DataServer::WinBattle() {
@@ -422,28 +428,32 @@ Engine::Task DataServer::CreateClan(std::string clanName, std::int32_t badge, st
                                     ResponseCallback<ClanData> callback) {
     return remoteService().CreateClan(
         std::move(clanName), badge, std::move(clanDescription), kind, trophies, price,
-        ThenOnSuccess<ClanData>(std::move(callback), [this](const Response<ClanData>&) { FollowClan(true); }));
+        ThenOnSuccess<ClanData>(std::move(callback),
+                                [this](const Response<ClanData>&) { FollowClan(true); }));
 }
 Engine::Task DataServer::UpdateClan(std::int32_t clanId, std::int32_t badge, std::string clanDescription,
-                                    ClanKind kind, std::int32_t trophies, ResponseCallback<ClanData> callback) {
+                                    ClanKind kind, std::int32_t trophies,
+                                    ResponseCallback<ClanData> callback) {
     return remoteService().UpdateClan(clanId, badge, std::move(clanDescription), kind, trophies,
                                       std::move(callback));
 }
-Engine::Task DataServer::SearchClan(std::string term, std::int32_t page, ResponseCallback<ClanData> callback) {
+Engine::Task DataServer::SearchClan(std::string term, std::int32_t page,
+                                    ResponseCallback<ClanData> callback) {
     return remoteService().SearchClan(std::move(term), page, std::move(callback));
 }
-Engine::Task DataServer::SearchUser(std::string term, std::int32_t page, ResponseCallback<UserData> callback) {
+Engine::Task DataServer::SearchUser(std::string term, std::int32_t page,
+                                    ResponseCallback<UserData> callback) {
     return remoteService().SearchUser(std::move(term), page, std::move(callback));
 }
 Engine::Task DataServer::JoinClan(std::int32_t clanId, ResponseCallback<ClanMemberData> callback) {
-    return remoteService().JoinClan(clanId, ThenOnSuccess<ClanMemberData>(
-                                                std::move(callback),
-                                                [this](const Response<ClanMemberData>&) { FollowClan(true); }));
+    return remoteService().JoinClan(
+        clanId, ThenOnSuccess<ClanMemberData>(std::move(callback),
+                                              [this](const Response<ClanMemberData>&) { FollowClan(true); }));
 }
 Engine::Task DataServer::LeaveClan(std::int32_t clanId, ResponseCallback<ClanMemberData> callback) {
-    return remoteService().LeaveClan(clanId, ThenOnSuccess<ClanMemberData>(
-                                                 std::move(callback),
-                                                 [this](const Response<ClanMemberData>&) { FollowClan(false); }));
+    return remoteService().LeaveClan(
+        clanId, ThenOnSuccess<ClanMemberData>(
+                    std::move(callback), [this](const Response<ClanMemberData>&) { FollowClan(false); }));
 }
 Engine::Task DataServer::CreateClanMemberInvite(std::int32_t clanId,
                                                 ResponseCallback<ClanMemberInviteData> callback) {

@@ -79,15 +79,16 @@ public:
     // end does not answer within the wait setting); then the match-end event, next frame the gold
     // a won battle earned, the frame after the changed score (also sent to the remote back end)
     // and rank.
-    Engine::Task FinishBattle(std::int32_t battleId, std::int32_t winnerId, ResponseCallback<BattleData> callback);
+    Engine::Task FinishBattle(std::int32_t battleId, std::int32_t winnerId,
+                              ResponseCallback<BattleData> callback);
     Engine::Task GetBattle(std::int32_t battleId, ResponseCallback<BattleData> callback);
     Engine::Task CreateUser(std::string name, ResponseCallback<MyData> callback);
     Engine::Task CreateRemoteUser(std::string name, std::int32_t score, std::int32_t mechLevel,
-                                  std::int32_t battleCount, std::int32_t battleWonCount, EquippedParts equippedParts,
-                                  ResponseCallback<MyData> callback);
+                                  std::int32_t battleCount, std::int32_t battleWonCount,
+                                  EquippedParts equippedParts, ResponseCallback<MyData> callback);
     Engine::Task SyncRemoteUser(std::string name, std::int32_t score, std::int32_t mechLevel,
-                                std::int32_t battleCount, std::int32_t battleWonCount, EquippedParts equippedParts,
-                                ResponseCallback<MyData> callback);
+                                std::int32_t battleCount, std::int32_t battleWonCount,
+                                EquippedParts equippedParts, ResponseCallback<MyData> callback);
     // Calls back twice: with the local reply, then (the remote request started on the facade,
     // without waiting) with the remote one.
     Engine::Task SendUserName(std::string name, ResponseCallback<MyData> callback);
@@ -108,7 +109,8 @@ public:
     // One per part kind. On success: the select-content event with the equipped part.
     template <typename T>
     Engine::Task Equip(std::shared_ptr<const T> data, ResponseCallback<T> callback);
-    Engine::Task StartUnlockChest(std::shared_ptr<const ChestData> chest, ResponseCallback<ChestData> callback);
+    Engine::Task StartUnlockChest(std::shared_ptr<const ChestData> chest,
+                                  ResponseCallback<ChestData> callback);
     // On success: the spend fixed from the chest before the call, then the gold and the gems it gave.
     Engine::Task OpenChest(std::shared_ptr<const ChestData> chest, ResponseCallback<ChestData> callback);
     // On success: the gold spent, then a level-up when the mech's level rose.
@@ -133,10 +135,11 @@ public:
                     std::int32_t xp);
 
     // On success, when the player then has a clan: connects to its chat.
-    Engine::Task CreateClan(std::string clanName, std::int32_t badge, std::string clanDescription, ClanKind kind,
-                            std::int32_t trophies, std::int32_t price, ResponseCallback<ClanData> callback);
-    Engine::Task UpdateClan(std::int32_t clanId, std::int32_t badge, std::string clanDescription, ClanKind kind,
-                            std::int32_t trophies, ResponseCallback<ClanData> callback);
+    Engine::Task CreateClan(std::string clanName, std::int32_t badge, std::string clanDescription,
+                            ClanKind kind, std::int32_t trophies, std::int32_t price,
+                            ResponseCallback<ClanData> callback);
+    Engine::Task UpdateClan(std::int32_t clanId, std::int32_t badge, std::string clanDescription,
+                            ClanKind kind, std::int32_t trophies, ResponseCallback<ClanData> callback);
     Engine::Task SearchClan(std::string term, std::int32_t page, ResponseCallback<ClanData> callback);
     Engine::Task SearchUser(std::string term, std::int32_t page, ResponseCallback<UserData> callback);
     // On success, when the player then has a clan: connects to its chat.
@@ -175,13 +178,16 @@ protected:
 private:
     // The caller's callback, then the follow-ups on a successful reply (while the facade is there).
     template <typename T>
-    ResponseCallback<T> ThenOnSuccess(ResponseCallback<T> callback, std::function<void(const Response<T>&)> followUps);
+    ResponseCallback<T> ThenOnSuccess(ResponseCallback<T> callback,
+                                      std::function<void(const Response<T>&)> followUps);
     static ServerEnvironment& Environment(ServerEnvironment* environment);
     // Runs the player's clan chat follow-up of a clan operation.
     void FollowClan(bool connect);
 
     static Engine::Task RunFinishBattle(DataServer* self, std::weak_ptr<void> facade, std::int32_t battleId,
                                         std::int32_t winnerId, ResponseCallback<BattleData> callback);
+    // Stops the task once the real seconds have passed, and notes whether it was still running.
+    static Engine::Task StopAfter(Engine::TaskHandle task, double seconds, std::shared_ptr<bool> stopped);
     static Engine::Task RunSendUserName(DataServer* self, std::weak_ptr<void> facade, std::string name,
                                         ResponseCallback<MyData> callback);
 
@@ -236,12 +242,12 @@ ResponseCallback<T> DataServer::ThenOnSuccess(ResponseCallback<T> callback,
 
 template <typename T>
 Engine::Task DataServer::Equip(std::shared_ptr<const T> data, ResponseCallback<T> callback) {
-    return service().Equip(std::move(data), ThenOnSuccess<T>(std::move(callback), [](const Response<T>& reply) {
-                               if (reply.Result) {
-                                   DataServerDetail::SelectContent(DataServerDetail::ContentType<T>(),
-                                                                   *reply.Result);
-                               }
-                           }));
+    return service().Equip(
+        std::move(data), ThenOnSuccess<T>(std::move(callback), [](const Response<T>& reply) {
+            if (reply.Result) {
+                DataServerDetail::SelectContent(DataServerDetail::ContentType<T>(), *reply.Result);
+            }
+        }));
 }
 
 }  // namespace Velmor

@@ -33,13 +33,14 @@ void GoldPack::Buy(Action onSuccess, Action onFailure, Action) const {
     DataServer& facade = DataServer::Instance();
     // The task holds a copy of the pack: the shop may rebuild its list before the reply comes.
     auto pack = std::make_shared<const GoldPack>(*this);
-    facade.StartTask(facade.BuyGold(std::move(pack), [onSuccess = std::move(onSuccess),
-                                                       onFailure = std::move(onFailure)](Response<ServerData> reply) {
-        const Action& outcome = reply.Success() ? onSuccess : onFailure;
-        if (outcome) {
-            outcome();
-        }
-    }));
+    facade.StartTask(facade.BuyGold(
+        std::move(pack),
+        [onSuccess = std::move(onSuccess), onFailure = std::move(onFailure)](Response<ServerData> reply) {
+            const Action& outcome = reply.Success() ? onSuccess : onFailure;
+            if (outcome) {
+                outcome();
+            }
+        }));
 }
 
 }  // namespace Velmor
