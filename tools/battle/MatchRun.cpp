@@ -65,8 +65,13 @@ class Session {
 public:
     Session(const EndPoint& server, const FighterSpec& local, std::uint64_t seed,
             std::optional<std::string> sessionId = DefaultSession)
-        : script(ScriptFor(local, seed * 2 + 1, 0)),
-          input([this](std::int32_t tick) { return script ? script->Next(tick) : GameInput{}; }),
+        : script(local.Kind == FighterSpec::Kind::Bot ? std::nullopt : ScriptFor(local, seed * 2 + 1, 0)),
+          input([this](std::int32_t tick) {
+              if (localBot) {
+                  return localBot->Tick(*driver.game, *driver.gameTime);
+              }
+              return script ? script->Next(tick) : GameInput{};
+          }),
           driver(server, LocalPlayerId, std::move(sessionId), nullptr, nullptr, queue) {
         driver.OnConnectionLost = [this](const std::string& reason) { report.Lost = reason; };
     }
@@ -145,6 +150,8 @@ public:
 
     Engine::MainThreadQueue queue;
     std::optional<Simulation::InputScript> script;
+    // A bot in the player's place, as the developer harness plays both sides.
+    std::unique_ptr<Ai::Bobot> localBot;
     Testing::ScriptedInputManager input;
     ClientGame driver;
     MatchReport report;
@@ -155,6 +162,16 @@ public:
 private:
     double totalMicros = 0.0;
 };
+
+std::unique_ptr<Ai::Bobot> MakeBot(const Player& player, const FighterSpec& spec, const BattleData& battle,
+                                   RandomGenerator& random) {
+    auto bot = std::make_unique<Ai::Bobot>(player, random);
+    if (spec.Profile != "none") {
+        bot->SetPossibleActions(battle.GameDataHolder->GetBobot(spec.Profile));
+    }
+    bot->Difficulty = spec.Difficulty;
+    return bot;
+}
 
 EndPoint NoServer() {
     EndPoint none;
@@ -184,11 +201,11 @@ MatchReport PlayLocal(const std::shared_ptr<const BattleData>& battle, const Fig
     const std::int64_t start = clock._time;
     driver.ServerGameReady(start, Game(*battle).State());
     RandomGenerator botRandom(seed);
-    driver.bobot = std::make_unique<Ai::Bobot>(driver.RemotePlayer(), botRandom);
-    if (rival.Profile != "none") {
-        driver.bobot->SetPossibleActions(battle->GameDataHolder->GetBobot(rival.Profile));
+    driver.bobot = MakeBot(driver.RemotePlayer(), rival, *battle, botRandom);
+    RandomGenerator localRandom(seed * 2 + 1);
+    if (local.Kind == FighterSpec::Kind::Bot) {
+        session.localBot = MakeBot(driver.LocalPlayer(), local, *battle, localRandom);
     }
-    driver.bobot->Difficulty = rival.Difficulty;
 
     const std::int64_t frames = static_cast<std::int64_t>(driver.game->TotalTicks()) + 120;
     for (std::int64_t frame = 1; frame <= frames && !driver.game->Ended(); ++frame) {

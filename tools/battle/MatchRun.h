@@ -50,7 +50,8 @@ struct MatchReport {
     std::string Lost;
 };
 
-// A local battle: no server, the client starts the match, a bot plays the rival. Frames come
+// A local battle: no server, the client starts the match, a bot plays the rival; the player is
+// random, scripted, idle or a bot too. Frames come
 // every 1/60 s of a clock of its own, so it runs as fast as it can and the same every time.
 MatchReport PlayLocal(const std::shared_ptr<const BattleData>& battle, const FighterSpec& local,
                       const FighterSpec& rival, std::uint64_t seed);
