@@ -60,8 +60,9 @@ void DataServerDetail::SelectContent(const char* contentType, const ItemData& pa
 
 void DataServer::OnCreated() {
     SceneSingleton<DataServer>::OnCreated();
-    DataService::DebugRequests = debugRequests;
-    ReplyEnvelope::DebugResponses = debugResponses;
+    // Switched on by the facade's settings, never off: a developer may have switched them on before.
+    DataService::DebugRequests = DataService::DebugRequests || debugRequests;
+    ReplyEnvelope::DebugResponses = ReplyEnvelope::DebugResponses || debugResponses;
     if (server == nullptr) {
         const auto& environments = ServerEnvironment::Environments();
         server = environments.at(ServerEnvironment::Name::Stub).get();

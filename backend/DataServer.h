@@ -36,9 +36,9 @@ public:
     // section "server" of the local configuration).
     static constexpr long DefaultFinishBattleWaitSeconds = 10;
 
-    // Log every request with its body, and every statement of the local back end.
+    // Log every request with its body; log every successful reply body. Read when the facade is
+    // created, so set them on an inactive object before it is first activated.
     bool debugRequests = false;
-    // Log every successful reply body.
     bool debugResponses = false;
 
     // None until the facade is created.

@@ -213,6 +213,18 @@ TEST(ConsoleTool, TellsANewUserWhatIsMissingOrWrong) {
     const ToolRun me = RunTool(VELMOR_CONSOLE_TOOL, data + "me", false);
     ASSERT_EQ(me.Exit, 0);
     EXPECT_EQ(Json::parse(me.Output)["name"], "Ann");
+
+    // A database that is not one: the local back end starts again from the shipped one, which does
+    // not know the saved player.
+    for (const char* file : {"Stavrin19.db-wal", "Stavrin19.db-shm"}) {
+        std::filesystem::remove(folder / file);
+    }
+    std::ofstream(folder / "Stavrin19.db", std::ios::trunc) << "not a database";
+    const ToolRun broken = RunTool(VELMOR_CONSOLE_TOOL, data + "me");
+    EXPECT_EQ(broken.Exit, 1) << broken.Output;
+    EXPECT_NE(broken.Output.find("names a player the database Stavrin19.db beside it does not hold"),
+              std::string::npos)
+        << broken.Output;
     std::filesystem::remove_all(folder);
 }
 

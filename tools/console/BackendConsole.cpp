@@ -176,9 +176,15 @@ BackendConsole::BackendConsole(ConsoleOptions options) {
         // The local back end reloads the saved player on the configuration request.
         const auto reply = NewReply<ConfigData>();
         Run(facade->GetConfig(Keep(reply)), "reloading the player");
+        const std::string folder = options.DataFolder.string();
+        if (reply->has_value() && (*reply)->AuthError) {
+            throw ConsoleError("the save game in " + folder + " names a player the database " +
+                               std::string(StubDataService::FileName) +
+                               " beside it does not hold (was it replaced?)");
+        }
         if (!reply->has_value() || !(*reply)->Success() || !Me()) {
-            throw ConsoleError("the saved player could not be loaded from " + options.DataFolder.string() +
-                               " (see the log above)");
+            throw ConsoleError("the saved player could not be loaded from " + folder + ": " +
+                               (reply->has_value() ? (*reply)->HttpErrorCode : std::string("no answer")));
         }
     }
 }
