@@ -54,8 +54,9 @@ ChestSpend ChestSpendOf(const ChestData& chest) {
 
 }  // namespace
 
-void DataServerDetail::SelectContent(const char* contentType, const ItemData& part) {
-    Analytics::SelectContent(contentType, NameOf(part.Name), part.Rarity, part.Level);
+void DataServerDetail::SelectContent(const ItemData& part) {
+    Analytics::SelectContent(std::string(EnumName(part.CameraType())) + "Data", NameOf(part.Name),
+                             part.Rarity, part.Level);
 }
 
 void DataServer::OnCreated() {

@@ -195,34 +195,9 @@ private:
 };
 
 namespace DataServerDetail {
-// The name the select-content event gives a part kind.
-template <typename T>
-constexpr const char* ContentType();
-template <>
-constexpr const char* ContentType<PilotData>() {
-    return "PilotData";
-}
-template <>
-constexpr const char* ContentType<ArmorData>() {
-    return "ArmorData";
-}
-template <>
-constexpr const char* ContentType<LegData>() {
-    return "LegData";
-}
-template <>
-constexpr const char* ContentType<ShieldData>() {
-    return "ShieldData";
-}
-template <>
-constexpr const char* ContentType<ArmData>() {
-    return "ArmData";
-}
-template <>
-constexpr const char* ContentType<CannonData>() {
-    return "CannonData";
-}
-void SelectContent(const char* contentType, const ItemData& part);
+// The select-content event of an equipped part: its content type is the record type's name
+// (PilotData, ArmorData ...), the kind's name followed by "Data".
+void SelectContent(const ItemData& part);
 }  // namespace DataServerDetail
 
 template <typename T>
@@ -242,12 +217,12 @@ ResponseCallback<T> DataServer::ThenOnSuccess(ResponseCallback<T> callback,
 
 template <typename T>
 Engine::Task DataServer::Equip(std::shared_ptr<const T> data, ResponseCallback<T> callback) {
-    return service().Equip(
-        std::move(data), ThenOnSuccess<T>(std::move(callback), [](const Response<T>& reply) {
-            if (reply.Result) {
-                DataServerDetail::SelectContent(DataServerDetail::ContentType<T>(), *reply.Result);
-            }
-        }));
+    return service().Equip(std::move(data),
+                           ThenOnSuccess<T>(std::move(callback), [](const Response<T>& reply) {
+                               if (reply.Result) {
+                                   DataServerDetail::SelectContent(*reply.Result);
+                               }
+                           }));
 }
 
 }  // namespace Velmor

@@ -12,13 +12,13 @@
 #include "backend/ServerEnvironment.h"
 #include "backend/ShopItems.h"
 #include "backend/StubServerEnvironment.h"
-#include "core/EnumNames.h"
 #include "core/RandomGenerator.h"
 #include "engine/Component.h"
 #include "engine/HeadlessRunner.h"
 #include "engine/SceneObject.h"
 #include "engine/TaskScheduler.h"
 #include "localbackend/LocalRandom.h"
+#include "localbackend/PartKinds.h"
 #include "localbackend/StubDataService.h"
 #include "records/RecordServices.h"
 #include "runtime/LocalConfig.h"
@@ -27,6 +27,17 @@
 
 namespace Velmor::Tools {
 namespace {
+
+// The kind's name in lower case, as the command line takes it.
+std::string PartName(ItemKind kind) {
+    std::string name;
+    ForEachPartKind([&](auto part) {
+        if (decltype(part)::Kind == kind) {
+            name = decltype(part)::Name;
+        }
+    });
+    return name;
+}
 
 // The console's own host of the tasks it runs, as a screen is in the app.
 class ConsoleHost : public Engine::Component {};
@@ -74,46 +85,24 @@ const ChestData* FindChest(const MyData& player, std::int32_t chestId) {
     throw ConsoleError("the player has no chest " + std::to_string(chestId) + " (see chests)");
 }
 
-template <typename List>
-const ItemData* FindIn(const List& parts, std::int32_t partId) {
-    if (parts) {
-        for (const auto& part : *parts) {
-            if (part->Id == partId) {
-                return part.get();
+const ItemData* FindPart(const MyData& player, ItemKind kind, std::int32_t partId) {
+    const ItemData* found = nullptr;
+    ForEachPartKind([&](auto part) {
+        const auto& owned = decltype(part)::Owned(player);
+        if (decltype(part)::Kind != kind || !owned) {
+            return;
+        }
+        for (const auto& candidate : *owned) {
+            if (candidate->Id == partId) {
+                found = candidate.get();
             }
         }
+    });
+    if (found == nullptr) {
+        throw ConsoleError("the player has no " + PartName(kind) + " " + std::to_string(partId) +
+                           " (see me)");
     }
-    return nullptr;
-}
-
-const ItemData* FindPart(const MyData& player, ItemKind kind, std::int32_t partId) {
-    const ItemData* part = nullptr;
-    switch (kind) {
-        case ItemKind::Pilot:
-            part = FindIn(player.PilotsData, partId);
-            break;
-        case ItemKind::Armor:
-            part = FindIn(player.ArmorsData, partId);
-            break;
-        case ItemKind::Leg:
-            part = FindIn(player.LegsData, partId);
-            break;
-        case ItemKind::Shield:
-            part = FindIn(player.ShieldsData, partId);
-            break;
-        case ItemKind::Arm:
-            part = FindIn(player.ArmsData, partId);
-            break;
-        case ItemKind::Cannon:
-            part = FindIn(player.CannonsData, partId);
-            break;
-    }
-    if (part == nullptr) {
-        std::string name(EnumName(kind));
-        name[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
-        throw ConsoleError("the player has no " + name + " " + std::to_string(partId) + " (see me)");
-    }
-    return part;
+    return found;
 }
 
 template <typename T>
@@ -129,14 +118,13 @@ std::shared_ptr<std::optional<Response<T>>> NewReply() {
 }  // namespace
 
 std::optional<ItemKind> ParseItemKind(const std::string& text) {
-    for (std::size_t i = 0; i < EnumCount<ItemKind>(); ++i) {
-        std::string name(EnumNames<ItemKind>::Names[i]);
-        name[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
-        if (name == text) {
-            return static_cast<ItemKind>(i);
+    std::optional<ItemKind> kind;
+    ForEachPartKind([&](auto part) {
+        if (decltype(part)::Name == text) {
+            kind = decltype(part)::Kind;
         }
-    }
-    return std::nullopt;
+    });
+    return kind;
 }
 
 BackendConsole::BackendConsole(ConsoleOptions options) {
@@ -348,25 +336,17 @@ Json BackendConsole::Upgrade(ItemKind kind, std::int32_t partId) {
 
 Json BackendConsole::Equip(ItemKind kind, std::int32_t partId) {
     const ItemData* part = FindPart(RequirePlayer(), kind, partId);
-    const auto equip = [&]<typename T>(const T* typed) {
-        const auto reply = NewReply<T>();
-        return Await("equip", facade->Equip<T>(Held(Me(), typed), Keep(reply)), reply);
-    };
-    switch (kind) {
-        case ItemKind::Pilot:
-            return equip(static_cast<const PilotData*>(part));
-        case ItemKind::Armor:
-            return equip(static_cast<const ArmorData*>(part));
-        case ItemKind::Leg:
-            return equip(static_cast<const LegData*>(part));
-        case ItemKind::Shield:
-            return equip(static_cast<const ShieldData*>(part));
-        case ItemKind::Arm:
-            return equip(static_cast<const ArmData*>(part));
-        case ItemKind::Cannon:
-            return equip(static_cast<const CannonData*>(part));
-    }
-    throw ConsoleError("unknown part kind");
+    Json json;
+    ForEachPartKind([&](auto kindOf) {
+        using Record = typename decltype(kindOf)::Record;
+        if (decltype(kindOf)::Kind == kind) {
+            const auto reply = NewReply<Record>();
+            json = Await("equip",
+                         facade->Equip<Record>(Held(Me(), static_cast<const Record*>(part)), Keep(reply)),
+                         reply);
+        }
+    });
+    return json;
 }
 
 Json BackendConsole::Leaderboard() {

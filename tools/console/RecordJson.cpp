@@ -1,6 +1,7 @@
 #include "tools/console/RecordJson.h"
 
 #include "core/EnumNames.h"
+#include "localbackend/PartKinds.h"
 #include "records/ChestItemData.h"
 #include "records/MechData.h"
 
@@ -124,13 +125,15 @@ Json ToJson(const MyData& player) {
                         {"points", player.MechData->Points},
                         {"points_to_upgrade", player.MechData->PointsToUpgrade}};
     }
-    json["equipped"] = {
-        {"pilot", Equipped(player.EquippedPilotData)}, {"armor", Equipped(player.EquippedArmorData)},
-        {"leg", Equipped(player.EquippedLegData)},     {"shield", Equipped(player.EquippedShieldData)},
-        {"arm", Equipped(player.EquippedArmData)},     {"cannon", Equipped(player.EquippedCannonData)}};
-    json["parts"] = {{"pilots", Parts(player.PilotsData)}, {"armors", Parts(player.ArmorsData)},
-                     {"legs", Parts(player.LegsData)},     {"shields", Parts(player.ShieldsData)},
-                     {"arms", Parts(player.ArmsData)},     {"cannons", Parts(player.CannonsData)}};
+    Json equipped;
+    Json parts;
+    ForEachPartKind([&](auto kind) {
+        const std::string name(decltype(kind)::Name);
+        equipped[name] = Equipped(decltype(kind)::Equipped(player));
+        parts[name + "s"] = Parts(decltype(kind)::Owned(player));
+    });
+    json["equipped"] = std::move(equipped);
+    json["parts"] = std::move(parts);
     json["slot_chests"] = Parts(player.SlotChestsData);
     json["free_chest"] = Chest(player.FreeChestData);
     json["crown_chest"] = Chest(player.CrownChestData);
