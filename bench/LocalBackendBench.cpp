@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -176,6 +177,20 @@ private:
     Owner* owner = nullptr;
 };
 
+// Runs the statements bare on every iteration, each after the untimed preparation when one is given.
+void RunBare(benchmark::State& state, BareSql& bare, const std::vector<std::string>& statements,
+             const std::function<void()>& prepare = {}) {
+    for (auto _ : state) {
+        if (prepare) {
+            state.PauseTiming();
+            prepare();
+            state.ResumeTiming();
+        }
+        bare.Run(statements);
+    }
+    state.counters["statements"] = static_cast<double>(statements.size());
+}
+
 void BM_LocalCreateUser(benchmark::State& state) {
     QuietLog quiet;
     LocalBackEnd local;
@@ -205,13 +220,7 @@ void BM_LocalCreateUserBareSql(benchmark::State& state) {
                   "DELETE FROM user_has_arms WHERE user_id >= " + std::to_string(userId),
                   "DELETE FROM user_has_cannons WHERE user_id >= " + std::to_string(userId)});
     };
-    for (auto _ : state) {
-        state.PauseTiming();
-        undo();
-        state.ResumeTiming();
-        bare.Run(statements);
-    }
-    state.counters["statements"] = static_cast<double>(statements.size());
+    RunBare(state, bare, statements, undo);
 }
 BENCHMARK(BM_LocalCreateUserBareSql)->Unit(benchmark::kMicrosecond);
 
@@ -230,10 +239,7 @@ void BM_LocalReloadBareSql(benchmark::State& state) {
     LocalBackEnd local;
     const auto statements = local.Statements(local.service->GetConfig([](Response<ConfigData>) {}));
     BareSql bare(local.Database());
-    for (auto _ : state) {
-        bare.Run(statements);
-    }
-    state.counters["statements"] = static_cast<double>(statements.size());
+    RunBare(state, bare, statements);
 }
 BENCHMARK(BM_LocalReloadBareSql)->Unit(benchmark::kMicrosecond);
 
@@ -326,10 +332,7 @@ void BM_LocalOpenGoldChestBareSql(benchmark::State& state) {
     const auto statements =
         local.Statements(local.service->OpenChest(GoldChests::Chest(chests.Next(bare)), {}));
     // Run again on the opened chest, the statements add its cards and gold once more.
-    for (auto _ : state) {
-        bare.Run(statements);
-    }
-    state.counters["statements"] = static_cast<double>(statements.size());
+    RunBare(state, bare, statements);
 }
 BENCHMARK(BM_LocalOpenGoldChestBareSql)->Unit(benchmark::kMicrosecond);
 
@@ -354,13 +357,7 @@ void BM_LocalShopReloadBareSql(benchmark::State& state) {
     BareSql bare(local.Database());
     bare.Run({"UPDATE users SET is_in_tutorial = 0", "DELETE FROM shop_mech_items"});
     const auto statements = local.Statements(local.service->GetConfig([](Response<ConfigData>) {}));
-    for (auto _ : state) {
-        state.PauseTiming();
-        bare.Run({"DELETE FROM shop_mech_items"});
-        state.ResumeTiming();
-        bare.Run(statements);
-    }
-    state.counters["statements"] = static_cast<double>(statements.size());
+    RunBare(state, bare, statements, [&] { bare.Run({"DELETE FROM shop_mech_items"}); });
 }
 BENCHMARK(BM_LocalShopReloadBareSql)->Unit(benchmark::kMicrosecond);
 
@@ -405,10 +402,7 @@ void BM_LocalCreateBattleBareSql(benchmark::State& state) {
         local.player->record->Id, [](Response<BattleData>) {}, -1));
     // Run again, the statements make another opponent and battle with the same values.
     BareSql bare(local.Database());
-    for (auto _ : state) {
-        bare.Run(statements);
-    }
-    state.counters["statements"] = static_cast<double>(statements.size());
+    RunBare(state, bare, statements);
 }
 BENCHMARK(BM_LocalCreateBattleBareSql)->Unit(benchmark::kMicrosecond);
 
@@ -439,13 +433,7 @@ void BM_LocalFinishBattleBareSql(benchmark::State& state) {
     const std::int32_t battleId = battles.Create();
     const auto statements = local.Statements(
         local.service->FinishBattle(battleId, local.player->record->Id, [](Response<BattleData>) {}));
-    for (auto _ : state) {
-        state.PauseTiming();
-        battles.FreeTheSlots(bare);
-        state.ResumeTiming();
-        bare.Run(statements);
-    }
-    state.counters["statements"] = static_cast<double>(statements.size());
+    RunBare(state, bare, statements, [&] { battles.FreeTheSlots(bare); });
 }
 BENCHMARK(BM_LocalFinishBattleBareSql)->Unit(benchmark::kMicrosecond);
 

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "backend/AppServices.h"
@@ -229,12 +230,17 @@ bool StubDataService::RunInTransaction(std::string_view operation,
     }
     if (done) {
         // Kept: now the player record and the save game follow.
+        keeping = true;
         for (const auto& action : kept) {
             try {
                 action();
             } catch (const std::exception& error) {
                 Engine::Logger::Error(std::string(operation) + " was kept, but then: " + error.what());
             }
+        }
+        keeping = false;
+        if (std::exchange(saveWanted, false)) {
+            SaveManager::Save(true);
         }
         return true;
     }
@@ -269,6 +275,14 @@ void StubDataService::RunForPlayer(std::string_view operation,
             LoadMyData(command, player->Id);
         },
         failure);
+}
+
+void StubDataService::SaveGameWhenKept() {
+    if (keeping) {
+        saveWanted = true;
+    } else {
+        SaveManager::Save(true);
+    }
 }
 
 void StubDataService::AfterCommit(std::function<void()> action) {

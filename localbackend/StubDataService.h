@@ -430,6 +430,9 @@ protected:
                           ReplyEnvelope& failure);
     // Runs after the running operation has committed; at once when none runs.
     void AfterCommit(std::function<void()> action);
+    // Writes the save game (with the cloud hand-off) once the running operation's kept actions have
+    // all changed it: one write however many of them asked. At once outside those actions.
+    void SaveGameWhenKept();
 
 private:
     template <typename T>
@@ -470,6 +473,9 @@ private:
     // Opened by the first operation after WakeUp and kept.
     std::unique_ptr<LocalConnection> connection;
     LocalSession* session = nullptr;
+    // The kept actions of an operation are running, and whether one of them asked for a save.
+    bool keeping = false;
+    bool saveWanted = false;
     // Local time of the reload's last save-game write; the first reload of a run writes.
     DateTime lastSaveGame;
     SqlCommand::Observer observer;

@@ -416,13 +416,13 @@ std::shared_ptr<ChestData> StubDataService::OpenChest(SqlCommand& command, std::
     std::shared_ptr<ChestData> opened = LoadChestById(command, LoadMyData(command, userId), chestId);
 
     if (bags.Drawn || bags.Regenerated) {
-        AfterCommit([bags = std::move(bags)] {
+        AfterCommit([this, bags = std::move(bags)] {
             SaveManager::Current().FairRandomData = std::make_unique<Velmor::FairRandomData>(bags.Bags);
             if (Engine::Host* current = Engine::Host::Current(); current != nullptr && bags.Regenerated) {
                 current->Prefs().SetInt(ShuffleAlreadyFixed, BagsFixed);
                 current->Prefs().Save();
             }
-            SaveManager::Save(true);
+            SaveGameWhenKept();
         });
     }
     return opened;

@@ -209,7 +209,7 @@ void StubDataService::InstallMyData(const std::shared_ptr<MyData>& record, bool 
     const std::int64_t minute = 60 * DateTime::TicksPerSecond;
     if (saveNow || now.Ticks - lastSaveGame.Ticks > MyDataSaveGameFrecuencyInMinutes * minute) {
         lastSaveGame = now;
-        SaveManager::Save(true);
+        SaveGameWhenKept();
     }
 }
 

@@ -325,10 +325,20 @@ TEST_F(OpenChestTest, TheBagsAnOpeningDrewFromAreSavedOnceItIsKept) {
     ASSERT_FALSE(error);
     EXPECT_EQ(stored->FairRandomData->GetIndex(ChestKind::Free, ItemRarity::Rare), 1);
 
-    // At the same rank the next opening only draws.
+    // At the same rank the next opening only draws. Minutes on, the reload writes the save game too:
+    // one write holds both the drawn bags and the reloaded record.
+    clock->Advance(2 * 60);
+    const std::size_t savesThen = gameServices->saves.size();
     ASSERT_TRUE(OpenChest(InsertChest("free")).Success());
     EXPECT_EQ(SaveManager::Current().FairRandomData->GetList(ChestKind::Free, ItemRarity::Rare), rare);
     EXPECT_EQ(SaveManager::Current().FairRandomData->GetIndex(ChestKind::Free, ItemRarity::Rare), 2);
+    EXPECT_EQ(gameServices->saves.size(), savesThen + 1);
+    const auto written = SaveGame::FromFile(SaveManager::SaveGamePath(), error);
+    ASSERT_FALSE(error);
+    EXPECT_EQ(written->FairRandomData->GetIndex(ChestKind::Free, ItemRarity::Rare), 2);
+    ASSERT_NE(written->MyData, nullptr);
+    EXPECT_EQ(written->MyData->Gems, player->record->Gems);
+    EXPECT_EQ(written->MyData->Gold, player->record->Gold);
 
     // A wooden chest draws nothing and writes no save game for its cards.
     const FairRandomData* before = SaveManager::Current().FairRandomData.get();

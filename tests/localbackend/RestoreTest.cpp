@@ -250,6 +250,25 @@ TEST_F(RestoreTest, ARestoredTutorialGoesOnFromTheWoodenChestsOpenedSoFar) {
     EXPECT_EQ(player->record->SlotChestsData->front()->Kind, ChestKind::Wood);
 }
 
+TEST_F(RestoreTest, PartsTheCatalogOrThePlayerLacksDropOutAndTheReloadMendsTheEquipment) {
+    auto saved = Crafted();
+    // A pilot the catalog no longer has, and an armor equipped that the record does not own.
+    saved->PilotsData->push_back(SavedPart<PilotData>(99'999, 4, 20));
+    saved->EquippedArmorData = SavedPart<ArmorData>(3, 1, 1);
+    SaveAndRestart(saved);
+    PatchUser();
+    Reload();
+    const MyData& record = *player->record;
+    ASSERT_EQ(record.PilotsData->size(), 2u);
+    for (const auto& pilot : *record.PilotsData) {
+        EXPECT_NE(pilot->Id, 99'999);
+    }
+    ASSERT_NE(record.EquippedArmorData, nullptr);
+    EXPECT_EQ(record.EquippedArmorData->Id, 2);
+    EXPECT_EQ(Value("SELECT armor_id FROM mechs WHERE user_id = " + std::to_string(record.Id)), 2);
+    EXPECT_TRUE(Logged("Armor was broken, fixing it!"));
+}
+
 TEST_F(RestoreTest, ARestoreThatFailsKeepsNothingOfIt) {
     auto saved = Crafted();
     // The same part twice cannot be stored.
