@@ -129,6 +129,8 @@ TEST_F(ConsoleRun, PlaysTheFirstBattlesChestsUpgradeAndPurchaseAndARestartBrings
         int won = 0;
         for (const Json& battle : played["battles"]) {
             won += battle["won"].get<bool>() ? 1 : 0;
+            // A lost battle's chest is the opponent's.
+            EXPECT_TRUE(battle["won"].get<bool>() || battle["chest"].is_null()) << battle.dump();
         }
         EXPECT_EQ(console.RequirePlayer().BattleCount, 10);
         EXPECT_EQ(console.RequirePlayer().BattleWonCount, won);

@@ -390,8 +390,9 @@ Json BackendConsole::Play(std::int32_t count, const PlayOptions& options) {
         line["rank"] = me.Rank;
         line["gold"] = me.Gold;
         line["gems"] = me.Gems;
-        line["chest"] =
-            finished["result"]["chest"].is_null() ? Json(nullptr) : finished["result"]["chest"]["kind"];
+        // A won battle's chest is the player's; a lost one's went to the opponent.
+        const Json& chest = finished["result"]["chest"];
+        line["chest"] = won && !chest.is_null() ? chest["kind"] : Json(nullptr);
         battles.push_back(std::move(line));
     }
     return {{"battles", battles}};
