@@ -45,7 +45,7 @@ ChestSpend ChestSpendOf(const ChestData& chest) {
     if (chest.CostAmount > 0) {
         return {kind + "Chest", chest.CostCurrency, chest.CostAmount};
     }
-    // -1: opened at once for nothing (a free or ad chest).
+    // -1: a chest that costs nothing to open.
     if (chest.CostAmount == -1) {
         return {"OpenNow" + kind + "Chest", Currency::Gems, 0};
     }

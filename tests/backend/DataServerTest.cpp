@@ -566,11 +566,17 @@ TEST_F(FacadeFixture, AFacadeDestroyedMidRequestRunsNoFollowUps) {
     caller->StartTask(
         facade->BuyGold(std::make_shared<GoldPack>(60, 1000), [&](Response<ServerData>) { ++callbacks; }));
     caller->StartTask(facade->SendUserName("Ann", [&](Response<MyData>) { ++callbacks; }));
+    std::vector<Response<BattleData>> finished;
+    caller->StartTask(
+        facade->FinishBattle(3, 7, [&](Response<BattleData> reply) { finished.push_back(reply); }));
     runner->Step(1);
     host().Destroy(*facadeObject);
     runner->Step(6);
     // The replies reach the caller, still there; the events and the remote half were the facade's.
     EXPECT_EQ(callbacks, 2);
+    // The finish ran on the facade: it went with it, and the caller hears so once.
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_TRUE(finished[0].NetworkError);
     EXPECT_TRUE(analytics->sent.empty());
     EXPECT_TRUE(Remote().Calls.empty());
     EXPECT_FALSE(DataServer::HasInstance());
