@@ -143,10 +143,10 @@ Engine::Task DataServer::CreateBattle(std::int32_t playerId, ResponseCallback<Ba
 
 Engine::Task DataServer::FinishBattle(std::int32_t battleId, std::int32_t winnerId,
                                       ResponseCallback<BattleData> callback) {
-    return RunFinishBattle(this, LifeToken(), battleId, winnerId, std::move(callback));
+    return RunFinishBattle(LifeToken(), battleId, winnerId, std::move(callback));
 }
 
-Engine::Task DataServer::RunFinishBattle(DataServer* self, std::weak_ptr<void> facade, std::int32_t battleId,
+Engine::Task DataServer::RunFinishBattle(std::weak_ptr<void> facade, std::int32_t battleId,
                                          std::int32_t winnerId, ResponseCallback<BattleData> callback) {
     if (facade.expired()) {
         co_return;
@@ -160,13 +160,12 @@ Engine::Task DataServer::RunFinishBattle(DataServer* self, std::weak_ptr<void> f
     // The local finish runs on the facade and keeps its reply where this task can read it, also
     // after this task's host is gone: the battle is recorded either way.
     const auto kept = std::make_shared<std::optional<Response<BattleData>>>();
-    Engine::TaskHandle finishing = self->StartTask(self->service().FinishBattle(
+    Engine::TaskHandle finishing = StartTask(service().FinishBattle(
         battleId, winnerId, [kept](Response<BattleData> reply) { *kept = std::move(reply); }));
     // A local back end that does not answer is stopped at the bound, which ends the wait as well.
     const long bound = ServerSecondsSetting("finishbattlewait", DefaultFinishBattleWaitSeconds);
     const auto boundReached = std::make_shared<bool>(false);
-    Engine::TaskHandle timer =
-        self->StartTask(StopAfter(finishing, static_cast<double>(bound), boundReached));
+    Engine::TaskHandle timer = StartTask(StopAfter(finishing, static_cast<double>(bound), boundReached));
     co_await finishing;
     timer.Stop();
     if (facade.expired()) {
@@ -202,7 +201,7 @@ Engine::Task DataServer::RunFinishBattle(DataServer* self, std::weak_ptr<void> f
     if (notedScore && player->Score != *notedScore) {
         Analytics::PostScore("Score", player->Score, MechLevel(*player));
         if (!facade.expired()) {
-            self->StartTask(self->remoteService().SetScore(player->Score, {}));
+            StartTask(remoteService().SetScore(player->Score, {}));
         }
     }
     if (notedRank && player->Rank != *notedRank) {
@@ -236,27 +235,27 @@ Engine::Task DataServer::SyncRemoteUser(std::string name, std::int32_t score, st
 }
 
 Engine::Task DataServer::SendUserName(std::string name, ResponseCallback<MyData> callback) {
-    return RunSendUserName(this, LifeToken(), std::move(name), std::move(callback));
+    return RunSendUserName(LifeToken(), std::move(name), std::move(callback));
 }
 
-Engine::Task DataServer::RunSendUserName(DataServer* self, std::weak_ptr<void> facade, std::string name,
+Engine::Task DataServer::RunSendUserName(std::weak_ptr<void> facade, std::string name,
                                          ResponseCallback<MyData> callback) {
     const std::weak_ptr<void> caller = co_await Engine::ThisTaskHostLife{};
     if (facade.expired()) {
         co_return;
     }
-    co_await self->service().SendUserName(name, callback);
+    co_await service().SendUserName(name, callback);
     if (facade.expired()) {
         co_return;
     }
     // The remote reply comes on the facade's own task; it is handed over only while the host of
     // the task that asked is still there.
-    self->StartTask(self->remoteService().SendUserName(
-        std::move(name), [caller, callback = std::move(callback)](Response<MyData> reply) {
-            if (callback && !caller.expired()) {
-                callback(std::move(reply));
-            }
-        }));
+    StartTask(remoteService().SendUserName(std::move(name),
+                                           [caller, callback = std::move(callback)](Response<MyData> reply) {
+                                               if (callback && !caller.expired()) {
+                                                   callback(std::move(reply));
+                                               }
+                                           }));
 }
 
 Engine::Task DataServer::SendSocialData(std::string id, ResponseCallback<MyData> callback) {

@@ -184,12 +184,15 @@ private:
     // Runs the player's clan chat follow-up of a clan operation.
     void FollowClan(bool connect);
 
-    static Engine::Task RunFinishBattle(DataServer* self, std::weak_ptr<void> facade, std::int32_t battleId,
-                                        std::int32_t winnerId, ResponseCallback<BattleData> callback);
+    // The tasks below are members, not static functions: clang 14 fails to write the debug
+    // information of a static coroutine built for the fuzzer. Each touches the facade only while its
+    // life token says it is there.
+    Engine::Task RunFinishBattle(std::weak_ptr<void> facade, std::int32_t battleId, std::int32_t winnerId,
+                                 ResponseCallback<BattleData> callback);
     // Stops the task once the real seconds have passed, and notes whether it was still running.
-    static Engine::Task StopAfter(Engine::TaskHandle task, double seconds, std::shared_ptr<bool> stopped);
-    static Engine::Task RunSendUserName(DataServer* self, std::weak_ptr<void> facade, std::string name,
-                                        ResponseCallback<MyData> callback);
+    Engine::Task StopAfter(Engine::TaskHandle task, double seconds, std::shared_ptr<bool> stopped);
+    Engine::Task RunSendUserName(std::weak_ptr<void> facade, std::string name,
+                                 ResponseCallback<MyData> callback);
 
     std::shared_ptr<IChatConnector> chatWebSocket = std::make_shared<NoChatConnector>();
 };

@@ -354,7 +354,7 @@ Json BackendConsole::Leaderboard() {
     return Await("leaderboard", facade->Leaderboard(Keep(reply)), reply);
 }
 
-bool BackendConsole::Decide(std::int32_t number, const PlayOptions& options) {
+bool BackendConsole::Decide(std::int32_t number, const PlayOptions& options, const Json& created) {
     const std::uint64_t seed = options.Seed + static_cast<std::uint64_t>(number);
     if (!options.FightResources) {
         RandomGenerator draw(seed);
@@ -362,9 +362,21 @@ bool BackendConsole::Decide(std::int32_t number, const PlayOptions& options) {
     }
     const std::shared_ptr<const BattleData> battle =
         LoadBattle(options.FightResources->string(), 63, static_cast<std::int32_t>(seed));
-    const auto player = FighterSpec::Parse("bot:ivra:0.5");
-    const auto rival = FighterSpec::Parse("bot:merko:0.5");
-    const MatchReport report = PlayLocal(battle, *player, *rival, seed);
+    // The opponent plays the bot profile and difficulty the back end gave it; the player one of the
+    // same profiles, drawn from the seed, at the same difficulty.
+    FighterSpec player;
+    player.Kind = FighterSpec::Kind::Bot;
+    RandomGenerator draw(seed);
+    player.Profile = StubDataService::DefenderBotNames[static_cast<std::size_t>(
+        draw.Range(0, static_cast<std::int32_t>(StubDataService::DefenderBotNames.size())))];
+    FighterSpec rival = player;
+    const Json& defender = created["result"]["defender"];
+    if (defender.is_object() && defender["bot_name"].is_string()) {
+        rival.Profile = defender["bot_name"].get<std::string>();
+    }
+    rival.Difficulty = created["result"]["bot_difficulty"].get<float>();
+    player.Difficulty = rival.Difficulty;
+    const MatchReport report = PlayLocal(battle, player, rival, seed);
     // A draw counts as a loss: the back end knows only a winner.
     return report.Result.Winner == 1;
 }
@@ -377,7 +389,7 @@ Json BackendConsole::Play(std::int32_t count, const PlayOptions& options) {
             return {{"battles", battles}, {"failed", created}};
         }
         const std::int32_t battleId = created["result"]["id"].get<std::int32_t>();
-        const bool won = Decide(number, options);
+        const bool won = Decide(number, options, created);
         const Json finished = FinishBattle(battleId, won);
         if (!finished["success"].get<bool>()) {
             return {{"battles", battles}, {"failed", finished}};

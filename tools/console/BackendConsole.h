@@ -94,8 +94,8 @@ private:
     template <typename T>
     Json Await(const char* what, Engine::Task task, const std::shared_ptr<std::optional<Response<T>>>& reply);
     std::int32_t RivalOf(std::int32_t battleId);
-    // Whether the battle was won (fought by bots when the options say so).
-    bool Decide(std::int32_t number, const PlayOptions& options);
+    // Whether the created battle was won (fought by bots when the options say so).
+    bool Decide(std::int32_t number, const PlayOptions& options, const Json& created);
 
     std::unique_ptr<Engine::HeadlessRunner> runner;
     std::shared_ptr<App::Game> game;

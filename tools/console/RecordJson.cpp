@@ -106,6 +106,9 @@ Json ToJson(const UserData& user) {
     Json json;
     json["id"] = user.Id;
     json["name"] = Text(user.RawName());
+    if (user.IsBot()) {
+        json["bot_name"] = *user.BotName;
+    }
     json["score"] = user.Score;
     json["rank"] = user.Rank;
     json["battle_count"] = user.BattleCount;
@@ -153,6 +156,7 @@ Json ToJson(const BattleData& battle) {
     json["defender_score"] = battle.UserScore2;
     json["defender_gold"] = battle.UserGold2;
     json["chest"] = battle.ChestData ? ToJson(*battle.ChestData) : Json(nullptr);
+    json["bot_difficulty"] = battle.BotDifficulty;
     json["seed"] = battle.Seed;
     return json;
 }
