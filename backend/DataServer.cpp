@@ -179,8 +179,9 @@ Engine::Task DataServer::RunFinishBattle(std::weak_ptr<void> facade, std::int32_
         Engine::Logger::Error(*boundReached
                                   ? "The local back end did not answer FinishBattle of battle " +
                                         std::to_string(battleId) + " within " + std::to_string(bound) + " s"
-                                  : "The local back end ended FinishBattle of battle " +
-                                        std::to_string(battleId) + " without answering");
+                                  : "FinishBattle of battle " + std::to_string(battleId) +
+                                        " ended without an answer (the local back end's task ended, or the "
+                                        "facade's tasks were stopped)");
     }
     if (callback) {
         callback(Response<BattleData>(reply));

@@ -577,6 +577,11 @@ TEST_F(FacadeFixture, AFacadeDestroyedMidRequestRunsNoFollowUps) {
     // The finish ran on the facade: it went with it, and the caller hears so once.
     ASSERT_EQ(finished.size(), 1u);
     EXPECT_TRUE(finished[0].NetworkError);
+    const auto errors = Lines(Engine::LogType::Error);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back(),
+              "FinishBattle of battle 3 ended without an answer (the local back end's task ended, or "
+              "the facade's tasks were stopped)");
     EXPECT_TRUE(analytics->sent.empty());
     EXPECT_TRUE(Remote().Calls.empty());
     EXPECT_FALSE(DataServer::HasInstance());
