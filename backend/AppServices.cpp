@@ -1,5 +1,6 @@
 #include "backend/AppServices.h"
 
+#include "platform/AnalyticsLog.h"
 #include "platform/CloudSave.h"
 #include "platform/CrashReporter.h"
 #include "records/MyData.h"
@@ -39,10 +40,20 @@ private:
     Platform::CloudSave cloud;
 };
 
+// Events go to the platform's analytics stand-in, a file in the writable folder.
+class PlatformAnalytics : public IAnalyticsService {
+public:
+    void LogEvent(const AnalyticsEvent& event) override { log.LogEvent(event); }
+
+private:
+    Platform::AnalyticsLog log;
+};
+
 struct Installed {
     std::shared_ptr<ICurrentPlayer> player;
     std::shared_ptr<ICrashReporting> crashReporting;
     std::shared_ptr<IGameServices> gameServices;
+    std::shared_ptr<IAnalyticsService> analytics;
 };
 
 Installed& Services() {
@@ -68,6 +79,10 @@ IGameServices& AppServices::GameServices() {
     return OrDefault<IGameServices, PlatformGameServices>(Services().gameServices);
 }
 
+IAnalyticsService& AppServices::Analytics() {
+    return OrDefault<IAnalyticsService, PlatformAnalytics>(Services().analytics);
+}
+
 void AppServices::SetCurrentPlayer(std::shared_ptr<ICurrentPlayer> player) {
     Services().player = std::move(player);
 }
@@ -76,6 +91,9 @@ void AppServices::SetCrashReporting(std::shared_ptr<ICrashReporting> reporting) 
 }
 void AppServices::SetGameServices(std::shared_ptr<IGameServices> services) {
     Services().gameServices = std::move(services);
+}
+void AppServices::SetAnalytics(std::shared_ptr<IAnalyticsService> analytics) {
+    Services().analytics = std::move(analytics);
 }
 void AppServices::Reset() {
     Services() = Installed{};

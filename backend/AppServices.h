@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/AnalyticsEvent.h"
+
 namespace Velmor {
 
 class MyData;
@@ -44,16 +46,25 @@ public:
     virtual void Save(std::span<const std::uint8_t> data, const std::string& filename, float playTime) = 0;
 };
 
+// The analytics service (FirebaseInit::LogEvent): takes one built event.
+class IAnalyticsService {
+public:
+    virtual ~IAnalyticsService() = default;
+    virtual void LogEvent(const AnalyticsEvent& event) = 0;
+};
+
 class AppServices {
 public:
     static ICurrentPlayer& CurrentPlayer();
     static ICrashReporting& CrashReporting();
     static IGameServices& GameServices();
+    static IAnalyticsService& Analytics();
 
     // nullptr puts the default back.
     static void SetCurrentPlayer(std::shared_ptr<ICurrentPlayer> player);
     static void SetCrashReporting(std::shared_ptr<ICrashReporting> reporting);
     static void SetGameServices(std::shared_ptr<IGameServices> services);
+    static void SetAnalytics(std::shared_ptr<IAnalyticsService> analytics);
     static void Reset();
 };
 

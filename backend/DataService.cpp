@@ -1,11 +1,11 @@
 #include "backend/DataService.h"
 
 #include <algorithm>
-#include <charconv>
 #include <stdexcept>
 #include <string_view>
 #include <typeinfo>
 
+#include "backend/ConfigSeconds.h"
 #include "backend/EngineWebTransport.h"
 #include "backend/FormEncoding.h"
 #include "backend/GoldPack.h"
@@ -16,7 +16,6 @@
 #include "backend/UrlSafety.h"
 #include "core/Utf16.h"
 #include "engine/Logger.h"
-#include "runtime/LocalConfig.h"
 #include "runtime/Util.h"
 
 namespace Velmor {
@@ -34,23 +33,6 @@ std::string ShownBody(const Engine::FormFields& form) {
         shown += EscapeData(name) + "=" + (NamesSecret(name) ? "<hidden>" : EscapeData(value));
     }
     return shown;
-}
-
-// A time-out of whole seconds above zero; anything else keeps the default, with a warning.
-long ReadTimeoutSeconds() {
-    const std::string text = LocalConfig::Instance().Get("server", "requesttimeout", "");
-    if (text.empty()) {
-        return DataService::DefaultTimeoutSeconds;
-    }
-    long seconds = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-    if (error != std::errc() || end != text.data() + text.size() || seconds <= 0) {
-        Engine::Logger::Warning("The local configuration's \"requesttimeout\" in section \"server\" is \"" +
-                                text + "\", not a whole number of seconds above 0; using " +
-                                std::to_string(DataService::DefaultTimeoutSeconds));
-        return DataService::DefaultTimeoutSeconds;
-    }
-    return seconds;
 }
 
 // Why the REST client will not send to this host; empty when it will.
@@ -289,7 +271,7 @@ Engine::Task DataService::WakeUp(std::string newHost) {
         Engine::Logger::Error("Refusing the back end " + newHost + ": " + refusal);
         host.clear();
     } else {
-        timeoutSeconds = ReadTimeoutSeconds();
+        timeoutSeconds = ServerSecondsSetting("requesttimeout", DefaultTimeoutSeconds);
         AdoptHost(std::move(newHost));
     }
     co_await Engine::NextFrame();

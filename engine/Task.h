@@ -152,4 +152,17 @@ struct WaitUntil {
     void await_resume() const {}
 };
 
+// The life token of the component the running task is hosted on, read without waiting: it expires
+// when that host goes, so a reply that arrives later (on another host) can tell whether the one who
+// asked is still there.
+struct ThisTaskHostLife {
+    std::weak_ptr<void> Life;
+    bool await_ready() const { return false; }
+    bool await_suspend(Task::Handle task) {
+        Life = task.promise().State->OwnerLife;
+        return false;
+    }
+    std::weak_ptr<void> await_resume() { return std::move(Life); }
+};
+
 }  // namespace Velmor::Engine

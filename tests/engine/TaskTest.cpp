@@ -108,6 +108,36 @@ TEST_F(TaskTest, TaskEndsWithItsOwnerButNotWithALongerLivedHost) {
     EXPECT_TRUE(b.IsDone());
 }
 
+// A reply handed over later, on another host, asks whether the host of the task that wanted it
+// is still there; an awaited task reads the host it runs on, its awaiter's.
+TEST_F(TaskTest, ATaskReadsTheLifeOfItsHostWithoutWaiting) {
+    SceneObject& screen = host().CreateObject("screen");
+    auto& screenOwner = screen.AddComponent<Owner>();
+    std::weak_ptr<void> direct;
+    std::weak_ptr<void> nested;
+    int steps = 0;
+    auto inner = [&]() -> Task {
+        nested = co_await ThisTaskHostLife{};
+        ++steps;
+        co_await NextFrame();
+    };
+    auto outer = [&]() -> Task {
+        direct = co_await ThisTaskHostLife{};
+        ++steps;
+        co_await inner();
+    };
+    screenOwner.StartTask(outer());
+    EXPECT_EQ(steps, 2);
+    EXPECT_FALSE(direct.expired());
+    EXPECT_FALSE(nested.expired());
+    EXPECT_EQ(direct.lock(), screenOwner.LifeToken().lock());
+    EXPECT_EQ(nested.lock(), screenOwner.LifeToken().lock());
+    host().Destroy(screen);
+    runner->Step();
+    EXPECT_TRUE(direct.expired());
+    EXPECT_TRUE(nested.expired());
+}
+
 TEST_F(TaskTest, DisablingTheHostLeavesItsTasksRunningUntilItsObjectGoesInactive) {
     // A one-click button: it turns itself off, waits for the reply and only then releases the
     // interface's block. Its task must see the reply although the button is disabled.
