@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,29 +11,15 @@
 #include "match/driver/ClientGame.h"
 #include "tests/support/LoopbackGameServer.h"
 #include "tests/support/ShippedContent.h"
+#include "tests/support/ToolRun.h"
 
 namespace {
 
-struct ToolRun {
-    int Exit = -1;
-    std::string Output;
-};
+using Velmor::Testing::ToolRun;
 
-// The battle tool as a user runs it, stdout and stderr together.
+// The battle tool as a user runs it.
 ToolRun Battle(const std::string& arguments) {
-    ToolRun run;
-    const std::string command = std::string(VELMOR_BATTLE_TOOL) + " " + arguments + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    char buffer[4096];
-    while (const std::size_t count = std::fread(buffer, 1, sizeof buffer, pipe)) {
-        run.Output.append(buffer, count);
-    }
-    const int status = ::pclose(pipe);
-    run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return Velmor::Testing::RunTool(std::string(VELMOR_BATTLE_TOOL) + " " + arguments);
 }
 
 TEST(BattleTool, RefusesASeedItCannotHold) {

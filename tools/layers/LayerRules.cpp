@@ -89,6 +89,8 @@ const std::vector<LayerRule>& LayerRules::Project() {
         // The battle tool plays online against the loopback game server, the stand-in for the
         // game server the tests use, in its own process.
         {"tools/battle/", Join({Everything, {"tests/support/"}}), false},
+        // The balance tool plays the battle tool's bot battles between mechs from the catalog.
+        {"tools/balance/", Join({Everything, {"tools/battle/"}}), false},
         // The match driver's frames are measured as the battle tool plays its matches.
         {"bench/", Join({Everything, {"tests/support/", "tools/battle/"}}), false},
         {"fuzz/", Join({Everything, {"tests/support/"}}), false},
@@ -109,7 +111,7 @@ const std::vector<LayerRule>& LayerRules::Project() {
         TestsOf("app", App, true),
         TestsOf("lobby", Lobby, true),
         TestsOf("social", Social, true),
-        TestsOf("tools", Join({Everything, {"tools/", "tools/battle/"}})),
+        TestsOf("tools", Join({Everything, {"tools/", "tools/battle/", "tools/balance/"}})),
     };
     return rules;
 }
