@@ -62,14 +62,14 @@ const std::vector<Golden> Table{
     {"script", "script", 6, 30, Loadout::Shipped, 0x81d69064e91bd88b, 0x926445129e51fcd3},
     {"script", "random", 7, 60, Loadout::Swapped, 0xa535b670b14c060c, 0x0c9beb5a78b22378},
     {"random", "script", 8, 15, Loadout::Fist, 0xcc6f2926f448be36, 0x8ee62a8828b230ff},
-    {"bot:tavine:1", "bot:merko:-1", 9, 30, Loadout::Shipped, 0x6d5f52eac574cf74, 0x9f0cbce0151461fe},
-    {"bot:rudel:0.5", "dummy", 10, 20, Loadout::Shipped, 0x973b66b2af1d51db, 0x15a9d63fc8ca844a},
-    {"bot:ivra:0.8", "bot:none:1", 11, 60, Loadout::Swapped, 0x86698f5990523206, 0x1675abd507e5e06c},
-    {"dummy", "bot:merko:0.3", 12, 15, Loadout::Swapped, 0x49263f76428b1215, 0xe5494eb29395038f},
+    {"bot:tavine:1", "bot:merko:-1", 9, 30, Loadout::Shipped, 0xbb037a086e67258e, 0x627974336aa2c586},
+    {"bot:rudel:0.5", "dummy", 10, 20, Loadout::Shipped, 0x6a34822de713a0bd, 0x72dd030340393e06},
+    {"bot:ivra:0.8", "bot:none:1", 11, 60, Loadout::Swapped, 0x3d904bea1f330718, 0x194f77c777022a0a},
+    {"dummy", "bot:merko:0.3", 12, 15, Loadout::Swapped, 0x050cee428064edce, 0xa5902ba6d449c92a},
     {"bot:tavine:0", "random", 13, 10, Loadout::Fist, 0xb08d0e8567ccbce3, 0x176c266df2c3088e},
     {"random", "random", 14, 60, Loadout::Fragile, 0x2520e1036ac56678, 0xf61ea3323a8b534b},
-    {"script", "bot:rudel:1", 15, 60, Loadout::Fragile, 0x1c7dc985252b5bc8, 0xef040ff4f14eca41},
-    {"bot:merko:1", "bot:tavine:0.5", 16, 60, Loadout::Fragile, 0x3b3280a5b2aca2f8, 0xecec2047863b8182},
+    {"script", "bot:rudel:1", 15, 60, Loadout::Fragile, 0xf9850c50006955a9, 0xd148b3f09aae4b63},
+    {"bot:merko:1", "bot:tavine:0.5", 16, 60, Loadout::Fragile, 0xbd874b6c80859980, 0x88a476d7ea6473a3},
     // clang-format on
 };
 
