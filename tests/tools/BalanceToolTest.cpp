@@ -135,28 +135,36 @@ TEST(BalanceTool, RefusesWhatItCannotBuild) {
     }
 }
 
-TEST(BalanceTool, ReadsLoadoutsWithOrWithoutDefensivePartsAndLevel) {
+TEST(BalanceTool, ReadsLoadoutsWithOrWithoutDefensivePartsAndLevels) {
     const struct {
         const char* text;
         bool valid;
         const char* arm;
         const char* shield;
         int level;
+        int mechLevel;
         const char* written;
     } cases[] = {
-        {"SpikeArmAxe+CannonFish", true, "SpikeArmAxe", "ShieldRefrigerator", 1, "SpikeArmAxe+CannonFish"},
-        {"RustArmFist+CannonFrog@5", true, "RustArmFist", "ShieldRefrigerator", 5,
+        {"SpikeArmAxe+CannonFish", true, "SpikeArmAxe", "ShieldRefrigerator", 1, 1, "SpikeArmAxe+CannonFish"},
+        {"RustArmFist+CannonFrog@5", true, "RustArmFist", "ShieldRefrigerator", 5, 1,
          "RustArmFist+CannonFrog@5"},
+        {"RustArmFist+CannonFrog@5#4", true, "RustArmFist", "ShieldRefrigerator", 5, 4,
+         "RustArmFist+CannonFrog@5#4"},
+        {"RustArmFist+CannonFrog#3", true, "RustArmFist", "ShieldRefrigerator", 1, 3,
+         "RustArmFist+CannonFrog#3"},
         {"BrassArmChain+CannonFish+PilotFox+StormArmor+StormLeg+ShieldSign@2", true, "BrassArmChain",
-         "ShieldSign", 2, "BrassArmChain+CannonFish+PilotFox+StormArmor+StormLeg+ShieldSign@2"},
+         "ShieldSign", 2, 1, "BrassArmChain+CannonFish+PilotFox+StormArmor+StormLeg+ShieldSign@2"},
         // The defaults written out are the defaults.
         {"SpikeArmAxe+CannonFish+PilotMonkey+SpikeArmor+SpikeLeg+ShieldRefrigerator", true, "SpikeArmAxe",
-         "ShieldRefrigerator", 1, "SpikeArmAxe+CannonFish"},
-        {"SpikeArmAxe+CannonFish+PilotFox", false, "", "", 0, ""},
-        {"SpikeArmAxe++", false, "", "", 0, ""},
-        {"SpikeArmAxe+CannonFish@", false, "", "", 0, ""},
-        {"SpikeArmAxe+CannonFish@51", false, "", "", 0, ""},
-        {"SpikeArmAxe+CannonFish@2x", false, "", "", 0, ""},
+         "ShieldRefrigerator", 1, 1, "SpikeArmAxe+CannonFish"},
+        {"SpikeArmAxe+CannonFish+PilotFox", false, "", "", 0, 0, ""},
+        {"SpikeArmAxe++", false, "", "", 0, 0, ""},
+        {"SpikeArmAxe+CannonFish@", false, "", "", 0, 0, ""},
+        {"SpikeArmAxe+CannonFish@51", false, "", "", 0, 0, ""},
+        {"SpikeArmAxe+CannonFish@2x", false, "", "", 0, 0, ""},
+        {"SpikeArmAxe+CannonFish#0", false, "", "", 0, 0, ""},
+        // The mech's level comes last.
+        {"SpikeArmAxe+CannonFish#2@3", false, "", "", 0, 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -166,6 +174,7 @@ TEST(BalanceTool, ReadsLoadoutsWithOrWithoutDefensivePartsAndLevel) {
             EXPECT_EQ(loadout->Part(ItemKind::Arm), c.arm);
             EXPECT_EQ(loadout->Part(ItemKind::Shield), c.shield);
             EXPECT_EQ(loadout->Level, c.level);
+            EXPECT_EQ(loadout->MechLevel, c.mechLevel);
             EXPECT_EQ(loadout->Text(), c.written);
         }
     }
@@ -174,11 +183,15 @@ TEST(BalanceTool, ReadsLoadoutsWithOrWithoutDefensivePartsAndLevel) {
 TEST(BalanceTool, FightersTakeTheBackEndsLevelScaledNumbers) {
     Velmor::Tools::CatalogFighters fighters(VELMOR_SHIPPED_DATABASE);
     const auto levelOne = fighters.Fighter(*Loadout::Parse("BrassArmChain+CannonFrog"), 1);
-    const auto levelFive = fighters.Fighter(*Loadout::Parse("BrassArmChain+CannonFrog@5"), 2);
+    const auto levelFive = fighters.Fighter(*Loadout::Parse("BrassArmChain+CannonFrog@5#5"), 2);
+    // A part's level is no mech's.
+    const auto partsOnly = fighters.Fighter(*Loadout::Parse("BrassArmChain+CannonFrog@5"), 3);
     // Four parts of defence 2.0 each, an arm of 1.05; each level adds 10 %, compounded.
     const double growth = std::pow(1.1, 4);
     EXPECT_FLOAT_EQ(levelOne->MechData->HitPoints, 100.0f);
     EXPECT_FLOAT_EQ(levelFive->MechData->HitPoints, static_cast<float>(100.0 * growth));
+    EXPECT_FLOAT_EQ(partsOnly->MechData->HitPoints, 100.0f);
+    EXPECT_FLOAT_EQ(partsOnly->Defense(), levelFive->Defense());
     EXPECT_FLOAT_EQ(levelOne->Defense(), 8.0f);
     EXPECT_NEAR(levelFive->Defense(), 8.0 * growth, 1e-4);
     EXPECT_FLOAT_EQ(levelFive->EquippedArmData->DamageMultiplier, static_cast<float>(1.05 * growth));
@@ -186,6 +199,8 @@ TEST(BalanceTool, FightersTakeTheBackEndsLevelScaledNumbers) {
     EXPECT_EQ(levelFive->EquippedArmData->AttackSetsData.size(), 2u);
     EXPECT_EQ(levelFive->EquippedCannonData->AttackData->Name, "GrenadeAttack");
     EXPECT_EQ(levelFive->EquippedPilotData->Level, 5);
+    EXPECT_EQ(levelFive->MechData->Level, 5);
+    EXPECT_EQ(partsOnly->MechData->Level, 1);
     EXPECT_EQ(levelFive->Id, 2);
 }
 

@@ -209,7 +209,8 @@ BalanceReport RunBalance(const BalanceOptions& options) {
     }
 
     if (tasks.empty()) {
-        throw std::runtime_error("no pairing to play: a loadout meets itself only with a rival unlike the bot");
+        throw std::runtime_error(
+            "no pairing to play: a loadout meets itself only with a rival unlike the bot");
     }
 
     std::vector<Outcome> outcomes(tasks.size());

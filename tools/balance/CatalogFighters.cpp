@@ -20,7 +20,7 @@ std::shared_ptr<UserData> CatalogFighters::Fighter(const Loadout& loadout, std::
     // A row shaped like the back end's own mech row.
     const SqlRows mech = command.Query(
         "SELECT 0 AS id, 'Balance' AS name, @level AS level, 0 AS points, @hitPoints AS hit_points",
-        {{"@level", loadout.Level}, {"@hitPoints", BaseHitPoints}});
+        {{"@level", loadout.MechLevel}, {"@hitPoints", BaseHitPoints}});
     user->MechData = std::make_unique<MechData>();
     StubDataLoader::LoadMechData(*user->MechData, mech[0]);
     // Each part as an owned one: the catalog row with a level and no cards toward the next.

@@ -1,6 +1,7 @@
 #include "tools/balance/Loadout.h"
 
 #include <charconv>
+#include <utility>
 #include <vector>
 
 #include "localbackend/TutorialParts.h"
@@ -49,17 +50,23 @@ std::string Loadout::Text() const {
     if (Level != 1) {
         text += "@" + std::to_string(Level);
     }
+    if (MechLevel != 1) {
+        text += "#" + std::to_string(MechLevel);
+    }
     return text;
 }
 
 std::optional<Loadout> Loadout::Parse(std::string_view text) {
     Loadout loadout;
-    const std::size_t at = text.find('@');
-    if (at != std::string_view::npos) {
-        const std::string_view level = text.substr(at + 1);
-        const auto [end, error] = std::from_chars(level.data(), level.data() + level.size(), loadout.Level);
-        if (error != std::errc() || end != level.data() + level.size() || loadout.Level < 1 ||
-            loadout.Level > MaxLevel) {
+    // The levels from the end: "#MECHLEVEL", then "@LEVEL".
+    for (const auto& [mark, level] : {std::pair{'#', &loadout.MechLevel}, std::pair{'@', &loadout.Level}}) {
+        const std::size_t at = text.find(mark);
+        if (at == std::string_view::npos) {
+            continue;
+        }
+        const std::string_view digits = text.substr(at + 1);
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), *level);
+        if (error != std::errc() || end != digits.data() + digits.size() || *level < 1 || *level > MaxLevel) {
             return std::nullopt;
         }
         text = text.substr(0, at);

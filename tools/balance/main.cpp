@@ -54,10 +54,11 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     const CLI::Validator loadout(
         [](std::string& text) {
-            return Tools::Loadout::Parse(text) ? std::string()
-                                               : "not ARM+CANNON[+PILOT+ARMOR+LEG+SHIELD][@LEVEL]: " + text;
+            return Tools::Loadout::Parse(text)
+                       ? std::string()
+                       : "not ARM+CANNON[+PILOT+ARMOR+LEG+SHIELD][@LEVEL][#MECHLEVEL]: " + text;
         },
-        "ARM+CANNON[+PILOT+ARMOR+LEG+SHIELD][@LEVEL]");
+        "ARM+CANNON[+PILOT+ARMOR+LEG+SHIELD][@LEVEL][#MECHLEVEL]");
     app.add_option("--loadouts", rows, "The rows' loadouts (part names from the catalog)")
         ->check(loadout)
         ->delimiter(',')
