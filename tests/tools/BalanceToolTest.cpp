@@ -112,6 +112,20 @@ TEST(BalanceTool, AnyNumberOfThreadsGivesTheSameReport) {
     EXPECT_NE(alone.Output.find("Summary: 12 battles,"), std::string::npos) << alone.Output;
 }
 
+TEST(BalanceTool, AStrongBotKnocksOutAFighterThatNeverMovesWithEveryLoadout) {
+    // It walks into reach, then must strike rather than hold its guard for ever.
+    const ToolRun run = Balance("--bot bot:none:1 --rival idle --battles 2 --threads 3");
+    ASSERT_EQ(run.Exit, 0) << run.Output;
+    const auto knockOutWins = Matrix(run.Output, "Row's wins by knock-out (%):");
+    ASSERT_EQ(knockOutWins.size(), 6u) << run.Output;
+    for (const auto& row : knockOutWins) {
+        ASSERT_EQ(row.size(), 7u) << run.Output;
+        for (std::size_t column = 1; column < row.size(); ++column) {
+            EXPECT_EQ(row[column], "100.0") << run.Output;
+        }
+    }
+}
+
 TEST(BalanceTool, RefusesWhatItCannotBuild) {
     const struct {
         const char* arguments;

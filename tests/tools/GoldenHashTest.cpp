@@ -54,22 +54,22 @@ struct Golden {
 // seconds to a full time-out, with both projectile kinds and every move kind.
 const std::vector<Golden> Table{
     // clang-format off
-    {"random", "random", 1, 5, Loadout::Shipped, 0x717d76a022e7eb39, 0x3c340d88fc008d9e},
-    {"random", "random", 2, 20, Loadout::Shipped, 0xaef844ac2dbe6d58, 0x8ef605014507e6d7},
-    {"random", "random", 3, 60, Loadout::Shipped, 0xcb2c2ec848e929db, 0x0b2381b21fa54b05},
-    {"random", "random", 4, 30, Loadout::Swapped, 0x61393de3ae19ce9d, 0xa2dd29188ac816f6},
-    {"random", "random", 5, 20, Loadout::Fist, 0x73ef90b34b52b302, 0x332186ad2ba8fa39},
-    {"script", "script", 6, 30, Loadout::Shipped, 0x81d69064e91bd88b, 0x926445129e51fcd3},
-    {"script", "random", 7, 60, Loadout::Swapped, 0xa535b670b14c060c, 0x0c9beb5a78b22378},
-    {"random", "script", 8, 15, Loadout::Fist, 0xcc6f2926f448be36, 0x8ee62a8828b230ff},
-    {"bot:tavine:1", "bot:merko:-1", 9, 30, Loadout::Shipped, 0xbb037a086e67258e, 0x627974336aa2c586},
-    {"bot:rudel:0.5", "dummy", 10, 20, Loadout::Shipped, 0x6a34822de713a0bd, 0x72dd030340393e06},
-    {"bot:ivra:0.8", "bot:none:1", 11, 60, Loadout::Swapped, 0x3d904bea1f330718, 0x194f77c777022a0a},
-    {"dummy", "bot:merko:0.3", 12, 15, Loadout::Swapped, 0x050cee428064edce, 0xa5902ba6d449c92a},
-    {"bot:tavine:0", "random", 13, 10, Loadout::Fist, 0xb08d0e8567ccbce3, 0x176c266df2c3088e},
-    {"random", "random", 14, 60, Loadout::Fragile, 0x2520e1036ac56678, 0xf61ea3323a8b534b},
-    {"script", "bot:rudel:1", 15, 60, Loadout::Fragile, 0xf9850c50006955a9, 0xd148b3f09aae4b63},
-    {"bot:merko:1", "bot:tavine:0.5", 16, 60, Loadout::Fragile, 0xbd874b6c80859980, 0x88a476d7ea6473a3},
+    {"random", "random", 1, 5, Loadout::Shipped, 0x3ebe7cb0c45f626b, 0x61921ab8ab148ee6},
+    {"random", "random", 2, 20, Loadout::Shipped, 0x35ef7b5bbc2dcb9a, 0x23f586c0914beec3},
+    {"random", "random", 3, 60, Loadout::Shipped, 0x1622e1e6c576835f, 0x4fa3ff300b7a7998},
+    {"random", "random", 4, 30, Loadout::Swapped, 0x1916179f90feb78f, 0x07c1fbdad627b9d8},
+    {"random", "random", 5, 20, Loadout::Fist, 0x176c723008547e8c, 0x43611e3ef80615ad},
+    {"script", "script", 6, 30, Loadout::Shipped, 0xf6cf1a43ed09feda, 0xccc5061d763ed631},
+    {"script", "random", 7, 60, Loadout::Swapped, 0x1693f58991d2ec8e, 0x3b4ef26f86008efd},
+    {"random", "script", 8, 15, Loadout::Fist, 0x3dddf87c2adabac6, 0x476c7286742947c0},
+    {"bot:tavine:1", "bot:merko:-1", 9, 30, Loadout::Shipped, 0xbfb7c0752832efa4, 0xf5fa82c684b19a3b},
+    {"bot:rudel:0.5", "dummy", 10, 20, Loadout::Shipped, 0x737f8c4033e2a3b2, 0x5d901f648b216ec1},
+    {"bot:ivra:0.8", "bot:none:1", 11, 60, Loadout::Swapped, 0xbcddf95ec1e9346e, 0x65897c41f6b012ec},
+    {"dummy", "bot:merko:0.3", 12, 15, Loadout::Swapped, 0x4fbd38340816f040, 0x2efe6d0b3c043121},
+    {"bot:tavine:0", "random", 13, 10, Loadout::Fist, 0x68db048e4e863b6c, 0x732caf86971c655d},
+    {"random", "random", 14, 60, Loadout::Fragile, 0x0f3da3abe7ea817d, 0xe7f8f16ded0f3720},
+    {"script", "bot:rudel:1", 15, 60, Loadout::Fragile, 0x30e7b09ed8a82d4a, 0x50b5d7c5b147191f},
+    {"bot:merko:1", "bot:tavine:0.5", 16, 60, Loadout::Fragile, 0x60c81e04fa019849, 0x14d13a47190f8868},
     // clang-format on
 };
 
