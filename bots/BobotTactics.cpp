@@ -475,6 +475,9 @@ bool Bobot::throwPunch(GameInput& input, const StateRecord& record) {
         std::abs(FighterFacts::Turn(-record.RelativePosition, playing->Rival->Forward())) > 20.0f;
     if (turnedAway || Random(1000) >= PunchFrom) {
         input.Present = true;
+        // The guard the tactics hold by default would keep the fighter in its block, where no attack
+        // starts: against a rival in reach that never attacks, it would guard for ever.
+        input.Hold = false;
         if (distance > distances.LightFirst) {
             input.AttackRight = true;
         } else {

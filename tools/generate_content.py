@@ -13,12 +13,30 @@ WEAPONS = ["Fist", "Axe", "Chain"]
 REACH = {"Fist": (1.84, 1.51, 2.22, 1.93), "Axe": (1.68, 1.52, 2.36, 2.11), "Chain": (2.7, 2.04, 2.48, 2.48)}
 # Per weapon: ticks added to the wind-up of light and heavy blows (heavier arms swing later).
 WINDUP = {"Fist": (0, 0), "Axe": (2, 3), "Chain": (3, 4)}
+# Per weapon: how hard its blows land (the quick fist the least).
+DAMAGE = {"Fist": 0.97, "Axe": 1.35, "Chain": 1.25}
+# Light and heavy blows: the first blow's base damage, and what each further blow of the chain adds.
+LIGHT_DAMAGE, HEAVY_DAMAGE = (7, 2), (6, 4)
+# How long a blow that lands stuns, light and heavy.
+LIGHT_HIT_STUN, HEAVY_HIT_STUN = 20, 22
+# How long a guarded blow holds the guard, light and heavy: short, so a fighter who guarded can
+# answer before the next blow.
+BLOCK_STUN = (9, 13)
+# The cannons' shots.
+GRENADE_DAMAGE, ROCKET_DAMAGE = 18.0, 16.0
 EVENTS = {"DashBackward": 0, "DashForward": 1, "DashLeft": 2, "DashRight": 3, "Fall": 7, "GrabConnect": 8,
           "Muzzle": 10, "Tech": 12, "Attack1": 15, "Attack2": 16, "Attack3": 17, "HeavyAttack1": 18,
           "HeavyAttack2": 19, "HeavyAttack3": 20, "Shield": 21, "Grab": 22}
 GRENADE, ROCKET = 0, 1
 FRONT, LEFT, RIGHT = 0, 1, 2
 BODY_RADIUS = 0.55
+# The weapon box: width, length (forward) and height.
+WEAPON_BOX = (0.3, 0.3, 0.45)
+# The nearest point a blow's sweep reaches, from the body's centre: a rival whose body touches.
+NEAR_REACH = 0.9
+# How far short of the reach table the weapon box ends: a rival whose hurt volume (radius 0.6) the
+# box touches stands at that distance, where the bots expect the blow to land.
+REACH_MARGIN = 0.55
 # The body sphere's centre above the floor: level with the hands and the rocket, so blows and
 # projectiles reach a fighter that is not attacking (its hurtbox sphere then sits at its feet).
 BODY_HEIGHT = 1.0
@@ -91,9 +109,14 @@ def blow(name, weapon, heavy, step):
     anim_name = name + "_" + weapon
     data = action(name, [("_Windup", windup), ("_Strike", active), ("_Recover", recover)], anim_name)
     right_hand = step % 2 == 0
-    # The hand reaches out to where the blow lands, measured from the body's centre.
-    hand = (0.4 if right_hand else -0.4, 1.2, far - 0.25)
-    hand_track = {"Clips": [dict(span(windup, windup + active), Transform=transform(hand, (1.2, 1.2, 1.5)))]}
+    # The hand reaches out to where the blow lands, measured from the body's centre; a long weapon's
+    # blow sweeps the whole way in, so it also lands on a rival pressed against the body. (The weapon
+    # box's forward extent follows the scale's y.)
+    reach_end = far - REACH_MARGIN
+    reach_start = min(far - 0.43, NEAR_REACH)
+    hand = (0.4 if right_hand else -0.4, 1.2, (reach_start + reach_end) / 2)
+    depth = (reach_end - reach_start) / WEAPON_BOX[1]
+    hand_track = {"Clips": [dict(span(windup, windup + active), Transform=transform(hand, (1.2, depth, 1.5)))]}
     hand_track["Clips"] += data["RightHandTrack" if right_hand else "LeftHandTrack"]["Clips"]
     data["RightHandTrack" if right_hand else "LeftHandTrack"] = hand_track
     data["RightHitboxActiveTrack" if right_hand else "LeftHitboxActiveTrack"] = {
@@ -102,10 +125,11 @@ def blow(name, weapon, heavy, step):
     data["PlayerTrack"] = root_motion(0, windup, (0, 0, 0.35 if heavy else 0.2))
     data["EventTrack"] = {"Clips": [dict(span(windup, windup + 1), PlayerEventName=EVENTS[name])]}
     data["EffectGroups"] = [{"Name": "Trail", "EffectTrackData": {"Clips": [span(windup - 2, windup + active)]}}]
-    damage = (14 + 4 * step) if heavy else (7 + 2 * step)
+    first, more = HEAVY_DAMAGE if heavy else LIGHT_DAMAGE
+    damage = round((first + more * step) * DAMAGE[weapon], 1)
     last = step == 2
     data["AttackData"] = attack_record(
-        name, damage, RIGHT if right_hand else LEFT, hit_stun=22 if heavy else 18, block_stun=18 if heavy else 14,
+        name, damage, RIGHT if right_hand else LEFT, hit_stun=HEAVY_HIT_STUN if heavy else LIGHT_HIT_STUN, block_stun=BLOCK_STUN[1 if heavy else 0],
         knock_back=(1.6 if heavy else 1.0) if last else 0.0, push_back=0.3 if heavy else 0.2)
     return data
 
@@ -150,13 +174,13 @@ def weapon_free():
                      EventTrack={"Clips": [dict(span(12, 13), PlayerEventName=EVENTS["Muzzle"])]},
                      EmissionTrack={"Clips": [dict(span(12, 13), EmissionType=GRENADE, Index=0)]})
     grenade["LeftHandTrack"] = {"Clips": [dict(span(0, 30), Transform=transform((-0.4, 1.5, 0.4)))]}
-    grenade["AttackData"] = attack_record("GrenadeAttack", 16.0, FRONT, hit_stun=20, knock_back=1.2)
+    grenade["AttackData"] = attack_record("GrenadeAttack", GRENADE_DAMAGE, FRONT, hit_stun=20, knock_back=1.2)
     out["GrenadeAttack"] = grenade
     rocket = action("RocketAttack", [("_Aim", 14), ("_Fire", 22)],
                     EventTrack={"Clips": [dict(span(14, 15), PlayerEventName=EVENTS["Muzzle"])]},
                     EmissionTrack={"Clips": [dict(span(14, 15), EmissionType=ROCKET, Index=0)]})
     rocket["LeftHandTrack"] = {"Clips": [dict(span(0, 36), Transform=transform((-0.4, 1.3, 0.4)))]}
-    rocket["AttackData"] = attack_record("RocketAttack", 12.0, FRONT, hit_stun=20)
+    rocket["AttackData"] = attack_record("RocketAttack", ROCKET_DAMAGE, FRONT, hit_stun=20)
     out["RocketAttack"] = rocket
     return out
 
@@ -185,7 +209,7 @@ def colliders():
         return {"Name": name, "Position": vec(*pos), "Rotation": IDENTITY, "Radius": r}
 
     # The floor's Length is its height; it reaches past the arena's 4.2 radius on every side.
-    return {"BoxColliders": [box("Floor", (0, -0.05, 0), 9.0, 0.1, 9.0), box("Weapon", (0, 0, 0), 0.3, 0.3, 0.45)],
+    return {"BoxColliders": [box("Floor", (0, -0.05, 0), 9.0, 0.1, 9.0), box("Weapon", (0, 0, 0), *WEAPON_BOX)],
             "CapsuleColliders": [], "MeshColliders": [],
             "SphereColliders": [sphere("PlayerCollider", BODY_RADIUS, (0, BODY_HEIGHT, 0)), sphere("HurtboxCollider", 0.6),
                                 sphere("ClientGrenade", 0.3), sphere("ClientRocket", 0.25)]}
@@ -262,17 +286,22 @@ def part(kind_fields, pid, name, rarity="Common", level=1):
     return base
 
 
+# The arms' damage multipliers in the catalog (Assets/Database/Catalog.sql) at level 1.
+ARM_DAMAGE = {"Fist": 1.0, "Axe": 1.0, "Chain": 1.05}
+
+
 def user(uid, name, weapon, cannon_attack, bot_name=None):
     attack = lambda i, n: {"id": i, "name": n}
     data = {"id": uid, "name": name, "rank": 2, "score": 520, "this_week_score": 120, "last_week_score": 300,
             "battle_count": 14, "battle_won_count": 8,
-            "mech": {"name": "Warden", "hit_points": 1000, "level": 2, "points": 3, "points_to_upgrade": 10,
-                     "gold_to_upgrade": 250},
+            # A level-1 mech with the level-1 starting parts of the local back end's catalog.
+            "mech": {"name": "Warden", "hit_points": 100, "level": 1, "points": 3, "points_to_upgrade": 20,
+                     "gold_to_upgrade": 0},
             "equipped_pilot": part({"defense": 2.0}, 11, "Scout"),
-            "equipped_armor": part({"defense": 3.5}, 21, "Plating"),
-            "equipped_leg": part({"defense": 1.5}, 31, "Strider"),
-            "equipped_shield": part({"defense": 2.5}, 41, "Bulwark", "Rare"),
-            "equipped_arm": part({"kind": weapon, "damage_multiplier": 1.0, "critical_chance": 5,
+            "equipped_armor": part({"defense": 2.0}, 21, "Plating"),
+            "equipped_leg": part({"defense": 2.0}, 31, "Strider"),
+            "equipped_shield": part({"defense": 2.0}, 41, "Bulwark"),
+            "equipped_arm": part({"kind": weapon, "damage_multiplier": ARM_DAMAGE[weapon], "critical_chance": 5,
                                   "critical_multiplier": 1.5, "bleed_chance": 0, "bleed_multiplier_per_second": 0.0,
                                   "bleed_duration": 0, "attack": attack(100, "Grab"),
                                   "attack_sets": [{"name": "Down", "attacks": [attack(101, "Attack1"), attack(102, "Attack2"), attack(103, "Attack3")]},

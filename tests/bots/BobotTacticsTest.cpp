@@ -230,6 +230,35 @@ TEST_F(BobotTactics, ComboPressesAgainWhileTheLandedChainRuns) {
     }
 }
 
+TEST_F(BobotTactics, ThrowPunchDropsTheGuardItWouldStrikeFrom) {
+    // The tactics guard by default; a fighter in its block starts no attack, so a punch thrown with
+    // the guard still held would never come against a rival that does not attack.
+    const WeaponDistances& reach = bot.Distances();
+    const struct {
+        float distance;
+        bool acted;
+        bool light;
+        bool heavy;
+    } cases[] = {
+        {reach.LightFirst - 0.1f, true, true, false},
+        {reach.HeavyFirst - 0.05f, true, reach.HeavyFirst - 0.05f <= reach.LightFirst,
+         reach.HeavyFirst - 0.05f > reach.LightFirst},
+        // Out of reach: the guard stays.
+        {reach.HeavyFirst + 0.3f, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.distance);
+        // The rival stands in front of me with its back turned, so the punch always comes.
+        BotWorld::Place(world.P1(), 0.0f, 0.0f, 0.0f, 1.0f);
+        BotWorld::Place(world.P2(), 0.0f, c.distance, 0.0f, 1.0f);
+        GameInput input = Testing::Pressed(false, false, false, true, PlayerAction::None, {});
+        EXPECT_EQ(bot.throwPunch(input, Record()), c.acted);
+        EXPECT_EQ(input.Hold, !c.acted);
+        EXPECT_EQ(input.AttackLeft, c.light);
+        EXPECT_EQ(input.AttackRight, c.heavy);
+    }
+}
+
 TEST_F(BobotTactics, PreventStupidStuffDropsAttacksOutOfReach) {
     const WeaponDistances& reach = bot.Distances();
     const struct {

@@ -54,22 +54,22 @@ struct Golden {
 // seconds to a full time-out, with both projectile kinds and every move kind.
 const std::vector<Golden> Table{
     // clang-format off
-    {"random", "random", 1, 5, Loadout::Shipped, 0x717d76a022e7eb39, 0x3c340d88fc008d9e},
-    {"random", "random", 2, 20, Loadout::Shipped, 0xaef844ac2dbe6d58, 0x8ef605014507e6d7},
-    {"random", "random", 3, 60, Loadout::Shipped, 0xcb2c2ec848e929db, 0x0b2381b21fa54b05},
-    {"random", "random", 4, 30, Loadout::Swapped, 0x61393de3ae19ce9d, 0xa2dd29188ac816f6},
-    {"random", "random", 5, 20, Loadout::Fist, 0x73ef90b34b52b302, 0x332186ad2ba8fa39},
-    {"script", "script", 6, 30, Loadout::Shipped, 0x81d69064e91bd88b, 0x926445129e51fcd3},
-    {"script", "random", 7, 60, Loadout::Swapped, 0xa535b670b14c060c, 0x0c9beb5a78b22378},
-    {"random", "script", 8, 15, Loadout::Fist, 0xcc6f2926f448be36, 0x8ee62a8828b230ff},
-    {"bot:tavine:1", "bot:merko:-1", 9, 30, Loadout::Shipped, 0x308459469c94d463, 0xbf8ab8f41f8509ab},
-    {"bot:rudel:0.5", "dummy", 10, 20, Loadout::Shipped, 0xde189ed37ed9be88, 0x5cf42f1de5fd4266},
-    {"bot:ivra:0.8", "bot:none:1", 11, 60, Loadout::Swapped, 0x3b98af01e8ba95d5, 0xed4570d84bae58a3},
-    {"dummy", "bot:merko:0.3", 12, 15, Loadout::Swapped, 0xfcde098b0d3bcd21, 0x8628cb5c61a7f9ec},
-    {"bot:tavine:0", "random", 13, 10, Loadout::Fist, 0x9940de08418dbf85, 0x20fdfa8365c36864},
-    {"random", "random", 14, 60, Loadout::Fragile, 0x2520e1036ac56678, 0xf61ea3323a8b534b},
-    {"script", "bot:rudel:1", 15, 60, Loadout::Fragile, 0xb2c890af728f9ff3, 0x7e485e5dedd6a8e4},
-    {"bot:merko:1", "bot:tavine:0.5", 16, 60, Loadout::Fragile, 0x7da32fd57580ed88, 0x9275479868c9455a},
+    {"random", "random", 1, 5, Loadout::Shipped, 0x3ebe7cb0c45f626b, 0x61921ab8ab148ee6},
+    {"random", "random", 2, 20, Loadout::Shipped, 0x35ef7b5bbc2dcb9a, 0x23f586c0914beec3},
+    {"random", "random", 3, 60, Loadout::Shipped, 0x1622e1e6c576835f, 0x4fa3ff300b7a7998},
+    {"random", "random", 4, 30, Loadout::Swapped, 0x1916179f90feb78f, 0x07c1fbdad627b9d8},
+    {"random", "random", 5, 20, Loadout::Fist, 0x176c723008547e8c, 0x43611e3ef80615ad},
+    {"script", "script", 6, 30, Loadout::Shipped, 0xf6cf1a43ed09feda, 0xccc5061d763ed631},
+    {"script", "random", 7, 60, Loadout::Swapped, 0x1693f58991d2ec8e, 0x3b4ef26f86008efd},
+    {"random", "script", 8, 15, Loadout::Fist, 0x3dddf87c2adabac6, 0x476c7286742947c0},
+    {"bot:tavine:1", "bot:merko:-1", 9, 30, Loadout::Shipped, 0xd0dffceaaa1237cf, 0xa3f46eb54d76a5d5},
+    {"bot:rudel:0.5", "dummy", 10, 20, Loadout::Shipped, 0x0269c5988d9e6de4, 0xa56f14cc90988d72},
+    {"bot:ivra:0.8", "bot:none:1", 11, 60, Loadout::Swapped, 0xcaf132b353259bf6, 0xfc551d302346e46a},
+    {"dummy", "bot:merko:0.3", 12, 15, Loadout::Swapped, 0x18a6d3099b31fc1b, 0x8bea62321050df97},
+    {"bot:tavine:0", "random", 13, 10, Loadout::Fist, 0x9d4c689c8fc18a65, 0x5132853da5eba967},
+    {"random", "random", 14, 60, Loadout::Fragile, 0x0f3da3abe7ea817d, 0xe7f8f16ded0f3720},
+    {"script", "bot:rudel:1", 15, 60, Loadout::Fragile, 0x193315b850abed8d, 0xeb1027ed0a6e9c19},
+    {"bot:merko:1", "bot:tavine:0.5", 16, 60, Loadout::Fragile, 0x736ca665e0dd0566, 0xf8e8e30f8e2a8754},
     // clang-format on
 };
 

@@ -91,6 +91,8 @@ const std::vector<LayerRule>& LayerRules::Project() {
         {"tools/battle/", Join({Everything, {"tests/support/"}}), false},
         // The back-end console fights its battles as the battle tool plays them.
         {"tools/console/", Join({Everything, {"tools/battle/"}}), false},
+        // The balance tool plays the battle tool's bot battles between mechs from the catalog.
+        {"tools/balance/", Join({Everything, {"tools/battle/"}}), false},
         // The match driver's frames are measured as the battle tool plays its matches.
         {"bench/", Join({Everything, {"tests/support/", "tools/battle/"}}), false},
         {"fuzz/", Join({Everything, {"tests/support/"}}), false},
@@ -111,7 +113,7 @@ const std::vector<LayerRule>& LayerRules::Project() {
         TestsOf("app", App, true),
         TestsOf("lobby", Lobby, true),
         TestsOf("social", Social, true),
-        TestsOf("tools", Join({Everything, {"tools/", "tools/battle/", "tools/console/"}})),
+        TestsOf("tools", Join({Everything, {"tools/", "tools/battle/", "tools/console/", "tools/balance/"}})),
     };
     return rules;
 }

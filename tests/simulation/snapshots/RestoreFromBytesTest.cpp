@@ -160,7 +160,7 @@ TEST(RestoreFromBytesBattles, ReachEveryStateAndBothProjectiles) {
 // grabber's turn: restored into a new world on any tick of the grab, the grab goes on and
 // ends in the throw of the straight run, without the missing attack record stopping the tick.
 TEST(RestoreFromBytesGrab, OnEveryTickOfAGrabTheNewWorldThrowsAsTheStraightRun) {
-    const RecordedBattle straight = Straight(Pairings[2]);
+    const RecordedBattle straight = Straight(Pairings[1]);
     std::int32_t grabbed = 0;
     for (std::int32_t tick = 1; tick <= straight.LastTick(); ++tick) {
         const GameState& state = straight.States[RecordedBattle::At(tick)];

@@ -52,7 +52,7 @@ TEST(Game, ConstructionPlacesFightersAndArena) {
     EXPECT_EQ(game.Player1->Position, btVector3(-2.0f, 0.0f, -2.0f));
     EXPECT_EQ(game.Player2->Position, btVector3(2.0f, 0.0f, 2.0f));
     EXPECT_EQ(game.Player1->Rotation, btQuaternion::getIdentity());
-    EXPECT_EQ(game.Player1->Health, 1000.0f);
+    EXPECT_EQ(game.Player1->Health, 100.0f);
     EXPECT_FALSE(game.Ended());
     ASSERT_EQ(game.Arena().Walls().size(), 12u);
     const Physics::BoxEntity& wall0 = *game.Arena().Walls()[0];
