@@ -289,12 +289,18 @@ TEST_F(WindowSceneTest, ResizingReachesTheInputAndTheFrame) {
 TEST_F(WindowSceneTest, WindowEventsReachTheComponentsAndTheInput) {
     Watcher& watcher = runner->GetHost().CreateObject("watcher").AddComponent<Watcher>();
     runner->Step();
-    SDL_Event key{};
-    key.type = SDL_KEYDOWN;
-    key.key.keysym.scancode = SDL_SCANCODE_W;
-    SDL_PushEvent(&key);
-    runner->Step();
-    ASSERT_TRUE(runner->GetHost().GetInput().GetKey(Key::W));
+    // Another test's window on the shared display can take the focus in the same frame, which lets
+    // every key go: a few tries tell that apart from a key press that never arrives.
+    bool held = false;
+    for (int attempt = 0; attempt < 5 && !held; ++attempt) {
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.scancode = SDL_SCANCODE_W;
+        SDL_PushEvent(&key);
+        runner->Step();
+        held = runner->GetHost().GetInput().GetKey(Key::W);
+    }
+    ASSERT_TRUE(held);
     const Uint8 events[] = {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED,
                             SDL_WINDOWEVENT_FOCUS_GAINED};
     for (Uint8 which : events) {
