@@ -10,7 +10,7 @@ import os
 ROOT = os.path.join("Assets", "Multiplayer", "Resources")
 WEAPONS = ["Fist", "Axe", "Chain"]
 # Per weapon: light reach, light close, heavy reach, heavy close (how far a blow lands).
-REACH = {"Fist": (1.84, 1.51, 2.22, 1.93), "Axe": (1.68, 1.52, 2.36, 2.11), "Chain": (2.7, 2.04, 2.48, 2.48)}
+REACH = {"Fist": (1.84, 1.51, 2.22, 1.93), "Axe": (1.68, 1.52, 2.36, 2.11), "Chain": (2.55, 2.04, 2.48, 2.48)}
 # Per weapon: ticks added to the wind-up of light and heavy blows (heavier arms swing later).
 WINDUP = {"Fist": (0, 0), "Axe": (2, 3), "Chain": (3, 4)}
 # Per weapon: how hard its blows land (the quick fist the least).
@@ -18,7 +18,7 @@ DAMAGE = {"Fist": 0.97, "Axe": 1.35, "Chain": 1.25}
 # Light and heavy blows: the first blow's base damage, and what each further blow of the chain adds.
 LIGHT_DAMAGE, HEAVY_DAMAGE = (7, 2), (6, 4)
 # How long a blow that lands stuns, light and heavy.
-LIGHT_HIT_STUN, HEAVY_HIT_STUN = 20, 22
+LIGHT_HIT_STUN, HEAVY_HIT_STUN = 18, 20
 # How long a guarded blow holds the guard, light and heavy: short, so a fighter who guarded can
 # answer before the next blow.
 BLOCK_STUN = (9, 13)

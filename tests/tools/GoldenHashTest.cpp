@@ -54,22 +54,22 @@ struct Golden {
 // seconds to a full time-out, with both projectile kinds and every move kind.
 const std::vector<Golden> Table{
     // clang-format off
-    {"random", "random", 1, 5, Loadout::Shipped, 0x3ebe7cb0c45f626b, 0x61921ab8ab148ee6},
-    {"random", "random", 2, 20, Loadout::Shipped, 0x35ef7b5bbc2dcb9a, 0x23f586c0914beec3},
-    {"random", "random", 3, 60, Loadout::Shipped, 0x1622e1e6c576835f, 0x4fa3ff300b7a7998},
-    {"random", "random", 4, 30, Loadout::Swapped, 0x1916179f90feb78f, 0x07c1fbdad627b9d8},
-    {"random", "random", 5, 20, Loadout::Fist, 0x176c723008547e8c, 0x43611e3ef80615ad},
-    {"script", "script", 6, 30, Loadout::Shipped, 0xf6cf1a43ed09feda, 0xccc5061d763ed631},
-    {"script", "random", 7, 60, Loadout::Swapped, 0x1693f58991d2ec8e, 0x3b4ef26f86008efd},
-    {"random", "script", 8, 15, Loadout::Fist, 0x3dddf87c2adabac6, 0x476c7286742947c0},
-    {"bot:tavine:1", "bot:merko:-1", 9, 30, Loadout::Shipped, 0xd0dffceaaa1237cf, 0xa3f46eb54d76a5d5},
-    {"bot:rudel:0.5", "dummy", 10, 20, Loadout::Shipped, 0x0269c5988d9e6de4, 0xa56f14cc90988d72},
-    {"bot:ivra:0.8", "bot:none:1", 11, 60, Loadout::Swapped, 0xcaf132b353259bf6, 0xfc551d302346e46a},
-    {"dummy", "bot:merko:0.3", 12, 15, Loadout::Swapped, 0x18a6d3099b31fc1b, 0x8bea62321050df97},
-    {"bot:tavine:0", "random", 13, 10, Loadout::Fist, 0x9d4c689c8fc18a65, 0x5132853da5eba967},
-    {"random", "random", 14, 60, Loadout::Fragile, 0x0f3da3abe7ea817d, 0xe7f8f16ded0f3720},
-    {"script", "bot:rudel:1", 15, 60, Loadout::Fragile, 0x193315b850abed8d, 0xeb1027ed0a6e9c19},
-    {"bot:merko:1", "bot:tavine:0.5", 16, 60, Loadout::Fragile, 0x736ca665e0dd0566, 0xf8e8e30f8e2a8754},
+    {"random", "random", 1, 5, Loadout::Shipped, 0x4b6b8328183249ed, 0xbddec4faac95f186},
+    {"random", "random", 2, 20, Loadout::Shipped, 0x956576cbfcdc8ac6, 0x0fd4caea95a9d4a8},
+    {"random", "random", 3, 60, Loadout::Shipped, 0xf37aff3e2b2ea06a, 0x4e40ea5f88771bae},
+    {"random", "random", 4, 30, Loadout::Swapped, 0x418da360719fcac2, 0x21afd77763bc33e6},
+    {"random", "random", 5, 20, Loadout::Fist, 0xd4921ecd18ad4962, 0x5631a2b2efaf7c13},
+    {"script", "script", 6, 30, Loadout::Shipped, 0xf997326a3491e300, 0x247e49a0b8e71b69},
+    {"script", "random", 7, 60, Loadout::Swapped, 0xde12c39354e64558, 0xbbcaef1c13890ffb},
+    {"random", "script", 8, 15, Loadout::Fist, 0x84e7e17d5f0910bd, 0x22a223212bda5845},
+    {"bot:tavine:1", "bot:merko:-1", 9, 30, Loadout::Shipped, 0x8593262afd41fb71, 0xb5f4bcc3e5ce81fa},
+    {"bot:rudel:0.5", "dummy", 10, 20, Loadout::Shipped, 0x511882c7a98bf177, 0xeebf4cc816ab64cb},
+    {"bot:ivra:0.8", "bot:none:1", 11, 60, Loadout::Swapped, 0xc1a9ffa96b589aac, 0x4c2921b26cbcb5b7},
+    {"dummy", "bot:merko:0.3", 12, 15, Loadout::Swapped, 0xa7d8cb143a61c182, 0x38d611100ac7d1a0},
+    {"bot:tavine:0", "random", 13, 10, Loadout::Fist, 0x6af34204a10d4921, 0x9768c488b0a0a774},
+    {"random", "random", 14, 60, Loadout::Fragile, 0xab11641cb4758f98, 0xa722878299a867c3},
+    {"script", "bot:rudel:1", 15, 60, Loadout::Fragile, 0x2b631edaccc100bb, 0xae4b1d7df0eb63a3},
+    {"bot:merko:1", "bot:tavine:0.5", 16, 60, Loadout::Fragile, 0x359493fea5bcc9e6, 0x4a836910de64f847},
     // clang-format on
 };
 
