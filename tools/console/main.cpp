@@ -90,7 +90,12 @@ int main(int argc, char** argv) {
         ->required();
     std::string kind;
     std::int32_t partId = 0;
-    const auto kindCheck = CLI::IsMember({"pilot", "armor", "leg", "shield", "arm", "cannon"});
+    // The same parse the commands use, so a name the check passes always has a kind.
+    const CLI::Validator kindCheck(
+        [](std::string& text) {
+            return Tools::ParseItemKind(text) ? std::string() : "not a part kind: " + text;
+        },
+        "KIND");
     CLI::App* upgrade = subcommand("upgrade", "Upgrades an owned part", [&](BackendConsole& c) {
         return c.Upgrade(*Tools::ParseItemKind(kind), partId);
     });
