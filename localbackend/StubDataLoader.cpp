@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "localbackend/EconomyTables.h"
-#include "localbackend/ExtendDateTime.h"
 #include "localbackend/PartKinds.h"
 #include "localbackend/StoredNames.h"
+#include "localbackend/StoredTimes.h"
 #include "localbackend/StubDataService.h"
 #include "records/RecordServices.h"
 
@@ -50,14 +50,6 @@ std::int32_t Percentage(double fraction) {
 std::int32_t RarityIndex(ItemRarity rarity) {
     return std::clamp(static_cast<std::int32_t>(rarity), 0,
                       static_cast<std::int32_t>(ItemData::gold.size()) - 1);
-}
-
-DateTime ReadTime(const SqlRow& row, std::string_view column) {
-    const std::string text = row.Text(column);
-    if (const auto time = ExtendDateTime::FromSQLite(text)) {
-        return *time;
-    }
-    throw BadRowError("column " + std::string(column) + ": \"" + text + "\" is not a time");
 }
 
 std::string EquippedPartQuery(std::string_view kind) {
@@ -335,7 +327,7 @@ void StubDataLoader::LoadChest(ChestData& data, SqlCommand& command, const SqlRo
     data.BattlesWon = reader.Int("battles_won");
     data.MaxBattlesWon = StubDataService::BattlesWonCountPerCrownChest;
     if (!reader.IsNull("ready_at")) {
-        data.ReadyAt = ReadTime(reader, "ready_at");
+        data.ReadyAt = ReadStoredTime(reader, "ready_at");
         if (data.SecondsLeft() < 0) {
             data.secondsLeft = ChestData::TimerRanOut;
         }
@@ -348,7 +340,7 @@ void StubDataLoader::LoadChest(ChestData& data, SqlCommand& command, const SqlRo
         data.CostCurrency = ReadStoredName<Currency>(reader, "cost_currency");
     }
     data.CreatedAt =
-        reader.IsNull("created_at") ? RecordServices::Clock().UtcNow() : ReadTime(reader, "created_at");
+        reader.IsNull("created_at") ? RecordServices::Clock().UtcNow() : ReadStoredTime(reader, "created_at");
 }
 
 void StubDataLoader::LoadBattleData(BattleData& data, SqlCommand& command, const SqlRow& reader) {
@@ -421,7 +413,7 @@ void StubDataLoader::LoadShopMechItem(ShopMechItemData& data, SqlCommand& comman
     data.Points = reader.Int("points");
     data.CostAmount = reader.Int("cost_amount");
     data.CostCurrency = ReadStoredName<Currency>(reader, "cost_currency");
-    data.ExpiredAt = ReadTime(reader, "expired_at");
+    data.ExpiredAt = ReadStoredTime(reader, "expired_at");
     data.Bought = !reader.IsNull("bought_at");
 }
 

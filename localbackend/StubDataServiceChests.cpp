@@ -7,6 +7,7 @@
 #include "engine/Logger.h"
 #include "localbackend/ExtendDateTime.h"
 #include "localbackend/StoredNames.h"
+#include "localbackend/StoredTimes.h"
 #include "localbackend/StubDataLoader.h"
 #include "localbackend/StubDataService.h"
 #include "records/RecordServices.h"
@@ -23,17 +24,6 @@ DateTime UtcNow() {
 
 std::string Text(DateTime time) {
     return ExtendDateTime::DateTimeSQLite(time);
-}
-
-std::optional<DateTime> OptionalTime(const SqlRow& row, std::string_view column) {
-    if (row.IsNull(column)) {
-        return std::nullopt;
-    }
-    const std::string text = row.Text(column);
-    if (const auto time = ExtendDateTime::FromSQLite(text)) {
-        return time;
-    }
-    throw BadRowError("column " + std::string(column) + ": \"" + text + "\" is not a time");
 }
 
 std::int32_t HighestSlot() {
@@ -126,7 +116,7 @@ void StubDataService::StartUnlock(SqlCommand& command, std::int32_t userId, std:
         if (latest.empty()) {
             readyAt = now;
         } else {
-            const DateTime made = *OptionalTime(latest[0], "created_at");
+            const DateTime made = *ReadOptionalStoredTime(latest[0], "created_at");
             readyAt = ExtendDateTime::AddSeconds(
                 std::max(made, ExtendDateTime::AddSeconds(now, -2 * CrownDelaySeconds)), CrownDelaySeconds);
         }
@@ -212,7 +202,7 @@ void StubDataService::GenerateOrUpdateCrownChestIfPossible(SqlCommand& command, 
         return;
     }
     // A win during the cool-down does not count.
-    const std::optional<DateTime> readyAt = OptionalTime(closed[0], "ready_at");
+    const std::optional<DateTime> readyAt = ReadOptionalStoredTime(closed[0], "ready_at");
     if (readyAt && *readyAt > UtcNow()) {
         return;
     }
@@ -344,7 +334,7 @@ Engine::Task StubDataService::ReduceChestTimeWithAd(std::shared_ptr<const ChestD
         [&](SqlCommand& command) {
             const SqlRows rows = ClosedChestOf(command, player, chestData);
             // A timer that has not started has no time to take off.
-            const std::optional<DateTime> readyAt = OptionalTime(rows[0], "ready_at");
+            const std::optional<DateTime> readyAt = ReadOptionalStoredTime(rows[0], "ready_at");
             if (!readyAt) {
                 throw Refusal(ChestLocked,
                               "chest " + std::to_string(chestData->Id) + " has no timer running");

@@ -16,6 +16,7 @@
 #include "localbackend/LocalRandom.h"
 #include "localbackend/PartKinds.h"
 #include "localbackend/StoredNames.h"
+#include "localbackend/StoredTimes.h"
 #include "localbackend/StubDataService.h"
 #include "records/RecordServices.h"
 
@@ -115,13 +116,7 @@ struct Price {
 // chest paid for before it was made nothing.
 Price PriceOf(const SqlRow& chest, ChestKind kind, const std::string& which) {
     const std::int32_t cost = chest.Int("cost_amount");
-    std::optional<DateTime> readyAt;
-    if (!chest.IsNull("ready_at")) {
-        readyAt = ExtendDateTime::FromSQLite(chest.Text("ready_at"));
-        if (!readyAt) {
-            throw BadRowError("column ready_at: \"" + chest.Text("ready_at") + "\" is not a time");
-        }
-    }
+    const std::optional<DateTime> readyAt = ReadOptionalStoredTime(chest, "ready_at");
     if (cost < 0) {
         return {};
     }

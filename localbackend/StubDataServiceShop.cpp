@@ -10,6 +10,7 @@
 #include "localbackend/LocalRandom.h"
 #include "localbackend/PartKinds.h"
 #include "localbackend/StoredNames.h"
+#include "localbackend/StoredTimes.h"
 #include "localbackend/StubDataLoader.h"
 #include "localbackend/StubDataService.h"
 #include "records/RecordServices.h"
@@ -255,12 +256,8 @@ Engine::Task StubDataService::BuyMechItem(std::shared_ptr<const ShopMechItemData
                     throw Refusal(OfferAlreadyBought, which + " was bought already");
                 }
                 const DateTime now = RecordServices::Clock().UtcNow();
-                const auto expiredAt = ExtendDateTime::FromSQLite(offer.Text("expired_at"));
-                if (!expiredAt) {
-                    throw BadRowError("column expired_at: \"" + offer.Text("expired_at") +
-                                      "\" is not a time");
-                }
-                if (*expiredAt <= now) {
+                const DateTime expiredAt = ReadStoredTime(offer, "expired_at");
+                if (expiredAt <= now) {
                     throw Refusal(OfferExpired, which + " has ended");
                 }
                 const auto part = OfferPart(offer);

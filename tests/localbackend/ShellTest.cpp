@@ -7,6 +7,7 @@
 #include "localbackend/EconomyTables.h"
 #include "localbackend/ExtendDateTime.h"
 #include "localbackend/SqlCommand.h"
+#include "localbackend/StoredTimes.h"
 #include "tests/localbackend/LocalBackendFixture.h"
 
 namespace Velmor::Testing {
@@ -243,6 +244,22 @@ TEST(ExtendDateTimeTest, StoredTimeText) {
         EXPECT_EQ(back->kind, DateTime::Kind::Utc);
     }
     EXPECT_FALSE(ExtendDateTime::FromSQLite("yesterday").has_value());
+}
+
+TEST(StoredTimesTest, ADamagedTimeCellIsABrokenRow) {
+    SQLite::Database db(":memory:", SQLite::OPEN_READWRITE);
+    SqlCommand command(db, false);
+    const SqlRows rows = command.Query(
+        "SELECT '2024-01-02 03:04:05.006' AS made, NULL AS ready, 'soon' AS expired, 7 AS seven");
+    ASSERT_EQ(rows.size(), 1u);
+    const SqlRow row = rows[0];
+    EXPECT_EQ(ReadStoredTime(row, "made").Ticks, DateTime::FromUnixMilliseconds(1'704'164'645'006).Ticks);
+    EXPECT_FALSE(ReadOptionalStoredTime(row, "ready").has_value());
+    EXPECT_THROW(ReadStoredTime(row, "ready"), BadRowError);
+    for (const char* column : {"expired", "seven"}) {
+        SCOPED_TRACE(column);
+        EXPECT_THROW(ReadOptionalStoredTime(row, column), BadRowError);
+    }
 }
 
 }  // namespace
