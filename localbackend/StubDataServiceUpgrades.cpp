@@ -168,6 +168,11 @@ Engine::Task StubDataService::DonateCard(std::shared_ptr<const ItemData> itemDat
         if (!stored) {
             throw Refusal(ItemNotOwned, Which(*itemData) + " is not the player's to donate");
         }
+        // The stored cards decide: giving more than the player holds would eat into its level.
+        if (stored->Points < amount) {
+            throw Refusal(NotEnoughCards, Which(*stored) + " has " + std::to_string(stored->Points) +
+                                              " cards, not " + std::to_string(amount));
+        }
         AddPartPoints(command, player.Id, kind, itemData->Id, -amount);
         // The caller's totals were computed from the record it held: a total above what the
         // donation earns on top of the stored value (gold spent meanwhile) credits only the

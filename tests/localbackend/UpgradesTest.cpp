@@ -188,10 +188,12 @@ TEST_F(UpgradesTest, ADonationTheMechsGoalIsReachedByRaisesItsLevel) {
     EXPECT_EQ(MechLevel(), 2);
 }
 
-TEST_F(UpgradesTest, ADonationOfNoCardsOrOfAPartNotOwnedChangesNothing) {
+TEST_F(UpgradesTest, ADonationOfNoCardsOfMoreCardsThanHeldOrOfAPartNotOwnedChangesNothing) {
     const std::int32_t notOwned = guest->EquippedPilotData->Id == 9 ? 10 : 9;
     for (const auto& [part, amount] : std::vector<std::pair<std::shared_ptr<const ItemData>, std::int32_t>>{
-             {Part<PilotData>(notOwned), 1}, {Part<PilotData>(RarePilot), 0}}) {
+             {Part<PilotData>(notOwned), 1},
+             {Part<PilotData>(RarePilot), 0},
+             {Part<PilotData>(RarePilot), 2}}) {
         ASSERT_TRUE(Run(service->DonateCard(part, amount, 1000, 1000)));
         EXPECT_EQ(Gold(), 100);
         EXPECT_EQ(MechPoints(), 0);
