@@ -6,8 +6,8 @@
 #include <hb.h>
 
 #include <atomic>
-#include <fstream>
-#include <iterator>
+
+#include "engine/FileRead.h"
 
 namespace Velmor::Engine {
 
@@ -32,23 +32,12 @@ Font::~Font() {
 }
 
 std::unique_ptr<Font> Font::Load(const std::filesystem::path& file, int pixelSize, std::string& error) {
-    std::error_code code;
-    const std::uintmax_t size = std::filesystem::file_size(file, code);
-    if (code) {
-        error = "cannot read the font " + file.string() + ": " + code.message();
+    auto bytes = ReadFileBytes(file, MaxFontBytes, error);
+    if (!bytes) {
+        error = "the font: " + error;
         return nullptr;
     }
-    if (size > MaxFontBytes) {
-        error = "the font " + file.string() + " is too large";
-        return nullptr;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
-        error = "cannot read the font " + file.string();
-        return nullptr;
-    }
-    auto font = Open(std::move(bytes), pixelSize, error);
+    auto font = Open(std::move(*bytes), pixelSize, error);
     if (font == nullptr) {
         error = file.string() + ": " + error;
     }

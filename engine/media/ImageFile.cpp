@@ -3,12 +3,10 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <vector>
 
+#include "engine/FileRead.h"
 #include "engine/FileReplace.h"
 
 namespace Velmor::Engine {
@@ -46,20 +44,12 @@ std::optional<ImageData> ImageFile::LoadBytes(std::span<const std::uint8_t> byte
 }
 
 std::optional<ImageData> ImageFile::Load(const std::filesystem::path& file, std::string& error) {
-    std::error_code code;
-    const std::uintmax_t size = std::filesystem::file_size(file, code);
-    if (code) {
-        error = "cannot read " + file.string() + ": " + code.message();
+    // A file this large is no image we load, whatever its header claims.
+    const auto bytes = ReadFileBytes(file, 256u * 1024u * 1024u, error);
+    if (!bytes) {
         return std::nullopt;
     }
-    if (size > 256u * 1024u * 1024u) {
-        error = file.string() + " is too large for an image";
-        return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
-    auto image = LoadBytes(bytes, error);
+    auto image = LoadBytes(*bytes, error);
     if (!image) {
         error = file.string() + ": " + error;
     }

@@ -7,6 +7,7 @@
 
 #include "engine/DelayedCalls.h"
 #include "engine/DeviceIdentifier.h"
+#include "engine/FileRead.h"
 #include "engine/Logger.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/PlayerPrefs.h"
@@ -182,6 +183,25 @@ TEST_F(ServicesTest, TextResourcesByNameStayInsideTheRoot) {
     EXPECT_EQ(host().GetResources().LoadText("config"), "[server]\n");
     EXPECT_EQ(host().GetResources().LoadText("missing"), std::nullopt);
     EXPECT_EQ(host().GetResources().LoadText("../secret"), std::nullopt);
+}
+
+TEST_F(ServicesTest, WholeFilesAreReadUpToTheirLimitAndRefusedPastIt) {
+    std::ofstream(root / "four.bin", std::ios::binary) << std::string("a\0b\n", 4);
+    std::string error;
+    EXPECT_EQ(ReadFileBytes(root / "four.bin", 4, error), (std::vector<std::uint8_t>{'a', 0, 'b', '\n'}));
+
+    struct Case {
+        const char* Name;
+        std::filesystem::path File;
+        std::uintmax_t Limit;
+    };
+    for (const Case& c : {Case{"past the limit", root / "four.bin", 3},
+                          Case{"missing", root / "none.bin", 64}, Case{"a folder", root / "Assets", 64}}) {
+        SCOPED_TRACE(c.Name);
+        error.clear();
+        EXPECT_EQ(ReadFileBytes(c.File, c.Limit, error), std::nullopt);
+        EXPECT_NE(error.find(c.File.filename().string()), std::string::npos) << error;
+    }
 }
 
 TEST_F(ServicesTest, LogMessageEventReachesHandlersUntilRemoved) {
