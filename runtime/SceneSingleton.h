@@ -15,14 +15,10 @@ template <class T>
 class SceneSingleton : public Engine::Component {
 public:
     static T& Instance() {
-        if (T* registered = slot.Get()) {
-            return *registered;
+        if (!HasInstance()) {
+            throw std::logic_error("There is no " + std::string(Engine::TypeName<T>()) + "!");
         }
-        if (T* found = Search()) {
-            slot = found;
-            return *found;
-        }
-        throw std::logic_error("There is no " + std::string(Engine::TypeName<T>()) + "!");
+        return *slot;
     }
 
     static bool HasInstance() {
