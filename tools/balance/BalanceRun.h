@@ -13,12 +13,6 @@
 
 namespace Velmor::Tools {
 
-// One side of a pairing: the mech and who drives it.
-struct Contender {
-    Loadout Kit;
-    FighterSpec Driver;
-};
-
 struct BalanceOptions {
     // The shipped database (its catalog) and the battle content folder.
     std::filesystem::path Database;
