@@ -87,8 +87,7 @@ TEST(BalanceTool, TinyRunOverTheStartingLoadoutsIsAWellFormedMatrix) {
             EXPECT_GT(seconds, 0.0);
             EXPECT_LE(seconds, 60.0);
             const std::string& seats = bySeat[row][column + 1];
-            EXPECT_EQ(seats,
-                      bySeat[row][column + 1].substr(0, seats.find(" /")) + seats.substr(seats.find(" /")));
+            ASSERT_NE(seats.find(" / "), std::string::npos) << seats;
             // A row that won as Player1 made the mirror lose as Player2.
             EXPECT_EQ(seats.substr(0, seats.find(" /")) == "100",
                       bySeat[column][row + 1].substr(bySeat[column][row + 1].find("/ ") + 2) == "0");
