@@ -1,6 +1,7 @@
 #include "tools/balance/Loadout.h"
 
 #include <charconv>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -31,19 +32,21 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
     }
 }
 
+// The parts in their written order: the two that make the mech's attacks, then the defensive ones.
 constexpr ItemKind Written[] = {ItemKind::Arm,   ItemKind::Cannon, ItemKind::Pilot,
                                 ItemKind::Armor, ItemKind::Leg,    ItemKind::Shield};
+constexpr std::span<const ItemKind> Defensive = std::span(Written).subspan(2);
 
 }  // namespace
 
 std::string Loadout::Text() const {
     std::string text = Part(ItemKind::Arm) + "+" + Part(ItemKind::Cannon);
     bool defaults = true;
-    for (ItemKind kind : {ItemKind::Pilot, ItemKind::Armor, ItemKind::Leg, ItemKind::Shield}) {
+    for (ItemKind kind : Defensive) {
         defaults = defaults && Part(kind) == DefaultPart(kind);
     }
     if (!defaults) {
-        for (ItemKind kind : {ItemKind::Pilot, ItemKind::Armor, ItemKind::Leg, ItemKind::Shield}) {
+        for (ItemKind kind : Defensive) {
             text += "+" + Part(kind);
         }
     }
