@@ -1,6 +1,7 @@
 #include "match/input/AndroidInputManager.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <sstream>
 
@@ -64,7 +65,12 @@ double AndroidInputManager::AverageTimeOffset() const {
 }
 
 std::int32_t AndroidInputManager::GetTickFromTime(double time) const {
-    return Gameplay::GameTime::TimeTick(static_cast<float>(AverageTimeOffset() + time)) + inputLag + 1;
+    // The plug-in's stamp is outside input: a wild one saturates the tick and must not overflow it.
+    const std::int64_t tick = static_cast<std::int64_t>(Gameplay::GameTime::TimeTick(
+                                  static_cast<float>(AverageTimeOffset() + time))) +
+                              inputLag + 1;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(tick, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
 }
 
 std::size_t AndroidInputManager::Slot(std::int32_t tick) {
@@ -95,13 +101,17 @@ void AndroidInputManager::FillMissingInput(std::int32_t upTo) {
         return;
     }
     const GameInput prev = FindInput(lastProcessedTick);
-    for (std::int32_t t = lastProcessedTick + 1; t <= upTo; ++t) {
-        GameInput filled = FindInput(t);
+    // Only the last RingSize ticks have a slot: filling older ones would be overwritten in this
+    // very loop, and a far jump (a wild time stamp) would spin for billions of ticks.
+    const std::int64_t first =
+        std::max<std::int64_t>(std::int64_t{lastProcessedTick} + 1, std::int64_t{upTo} - RingSize + 1);
+    for (std::int64_t t = first; t <= upTo; ++t) {
+        GameInput filled = FindInput(static_cast<std::int32_t>(t));
         filled.Hold = prev.Hold;
         filled.Axis2D = prev.Axis2D;
         SetInput(filled);
-        lastProcessedTick = t;
     }
+    lastProcessedTick = std::max(lastProcessedTick, upTo);
 }
 
 void AndroidInputManager::AfterProcessingInput(double time) {

@@ -75,6 +75,24 @@ TEST_F(TouchPluginTest, AHeldStickCarriesOverAndAnOldTickIsGone) {
     EXPECT_FALSE(manager->GetInput(103).AttackRight) << "tick 103 was reclaimed";
 }
 
+// A plug-in stamp far ahead of the match clock: a year ahead would fill two billion ticks, a
+// wilder one saturates the tick; either way the manager comes back and later ticks still read.
+TEST_F(TouchPluginTest, ATouchStampedFarAheadNeitherHangsNorOverflows) {
+    for (const std::int64_t ahead : {std::int64_t{365} * 24 * 3600 * 1000, std::int64_t{1} << 60}) {
+        Begin({At(500, TouchEvent::Down, 200, 600), At(ahead, TouchEvent::Move, 200, 600)});
+        for (std::int32_t tick = 1; tick <= 40; ++tick) {
+            Tick(tick);
+        }
+        EXPECT_TRUE(manager->GetInput(40).Hold) << ahead;
+        pluginTime = Start + ahead;
+        manager->ProcessInput();
+        pluginTime = clock.time();
+        const GameInput next = manager->GetInput(41);
+        EXPECT_EQ(next.Tick, 41) << ahead;
+        EXPECT_FALSE(next.AttackLeft || next.AttackRight || next.Dash()) << ahead;
+    }
+}
+
 TEST_F(TouchPluginTest, ATouchReadTooLateIsKeptAndTheHeavyAttackLogged) {
     LogRecorder log;
     Begin({At(1660, TouchEvent::Down, 640, 100), At(1667, TouchEvent::Up, 640, 100)});
