@@ -16,13 +16,16 @@ void QueuedTouchPlugin::ReceiveInput() {
     const std::int64_t now = GetTimeBase();
     for (const TouchEvent& event : events) {
         largestDiff = std::max(largestDiff, now - event.Time);
-        lastTouch = event.Time;
-        std::ostringstream position;
-        position << event.X << ',' << event.Y;
-        lastXAndY = position.str();
         if (receiver != nullptr) {
             receiver->FillInput(event.Type, event.X, event.Y, event.Time);
         }
+    }
+    if (!events.empty()) {
+        const TouchEvent& newest = events.back();
+        lastTouch = newest.Time;
+        std::ostringstream position;
+        position << newest.X << ',' << newest.Y;
+        lastXAndY = position.str();
     }
 }
 
