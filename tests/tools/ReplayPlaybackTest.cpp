@@ -4,13 +4,18 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "match/replay/ReplayManager.h"
+#include "records/BattleData.h"
 #include "simulation/content/GameDataHolder.h"
+#include "simulation/world/Game.h"
 #include "tests/support/ShippedContent.h"
 #include "tools/battle/BotBattle.h"
 #include "tools/battle/MatchRun.h"
@@ -60,6 +65,39 @@ TEST(ReplayPlayback, ALocalBattleSavedToAFilePlaysBackFrameForFrame) {
         EXPECT_EQ(played.Result.Winner, recorded.Result.Winner);
     }
     fs::remove_all(folder);
+}
+
+// A frame read from a file whose clock or lag lies beyond any battle is refused before the driver
+// does arithmetic with it; the same frame with sane values plays.
+TEST(ReplayPlayback, AFrameWithATimeOrLagOutOfRangeIsRefused) {
+    const std::shared_ptr<const BattleData> battle = Testing::ShippedBattle(12);
+    const auto oneFrame = [&](float runningTime, std::int32_t inputLag) {
+        Gameplay::Replay replay;
+        replay.BattleData = battle;
+        replay.MyId = 1;
+        Gameplay::ReplaySnapshot frame;
+        frame.GameState = Game(*battle).State();
+        frame.CurrentTick = frame.GameState.Tick;
+        frame.RunningTime = runningTime;
+        frame.InputLag = inputLag;
+        replay.List.push_back(frame);
+        return replay;
+    };
+    EXPECT_EQ(Tools::PlayBack(oneFrame(0.5f, 4)).Frames, 1);
+    const struct {
+        float RunningTime;
+        std::int32_t InputLag;
+    } cases[] = {
+        {std::numeric_limits<float>::infinity(), 0},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {-4000.0f, 0},
+        {0.5f, std::numeric_limits<std::int32_t>::min()},
+        {0.5f, std::numeric_limits<std::int32_t>::max()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.RunningTime) + " s, lag " + std::to_string(c.InputLag));
+        EXPECT_THROW(Tools::PlayBack(oneFrame(c.RunningTime, c.InputLag)), std::invalid_argument);
+    }
 }
 
 // The learning pass reads the files the driver saved: what it cuts is the local fighter's play,

@@ -1,6 +1,8 @@
 #include "tools/battle/ReplayRun.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 
@@ -80,6 +82,10 @@ PlaybackReport PlayBack(const Gameplay::Replay& replay) {
         // An hour either side of the start is more than any battle runs.
         if (!(std::fabs(milliseconds) <= 3.6e6)) {
             throw std::invalid_argument("frame " + std::to_string(index) + "'s running time is out of range");
+        }
+        // The driver moves each local input's tick by the lag: an hour of ticks bounds that sum too.
+        if (std::abs(static_cast<std::int64_t>(frame.InputLag)) > 3600 * 60) {
+            throw std::invalid_argument("frame " + std::to_string(index) + "'s input lag is out of range");
         }
         driver.gameTime->CurrentTick = frame.CurrentTick;
         clock._time = std::llround(milliseconds) + driver.gameTime->startTime;
