@@ -19,7 +19,6 @@
 #include "match/replay/ReplayManager.h"
 #include "records/BattleData.h"
 #include "simulation/content/ContentValidator.h"
-#include "simulation/snapshots/SnapshotFields.h"
 #include "simulation/world/Game.h"
 #include "tools/battle/MatchRun.h"
 
@@ -30,11 +29,8 @@ namespace {
 using Gameplay::ClientGame;
 
 std::vector<std::string> Lines(const GameState& state) {
-    std::ostringstream out;
-    SnapshotFields::Dump dump(out, "");
-    GameState::VisitFields(state, dump);
     std::vector<std::string> lines;
-    std::istringstream in(out.str());
+    std::istringstream in(Simulation::HeadlessBattle::Describe(state));
     for (std::string line; std::getline(in, line);) {
         lines.push_back(line);
     }
