@@ -106,8 +106,10 @@ std::string Describe(const std::filesystem::path& path, int error) {
 // Writes the file whole; only a complete copy is ever renamed over a save, so a crash or a kill of
 // the app mid-save leaves the old file or the new one, never half of one. It is not flushed to the
 // disk: saves run on the main thread between frames. Owner-only: the account copy holds the token.
+// The file is `bytes` extended with zeros to `fileSize`: the zeros after the save game's block are
+// not written out, which makes a save several times cheaper for the same bytes on the disk.
 bool WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                    std::string& error) {
+                    std::size_t fileSize, std::string& error) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         error = Describe(path, errno);
@@ -125,6 +127,11 @@ bool WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint
             return false;
         }
         written += static_cast<std::size_t>(n);
+    }
+    if (fileSize > bytes.size() && ::ftruncate(fd, static_cast<off_t>(fileSize)) != 0) {
+        error = Describe(path, errno);
+        ::close(fd);
+        return false;
     }
     if (::close(fd) != 0) {
         error = Describe(path, errno);
@@ -189,14 +196,14 @@ void SaveManager::Save(bool remoteSave) {
     std::fill(state.saveBuffer.begin() + writer.Size(), state.saveBuffer.end(), std::uint8_t{0});
     // A complete save goes to the cloud even when the disk refused it: the cloud copy then keeps the
     // progress, and the longer play time wins it back on a later start.
-    SaveLocal(state.saveBuffer);
+    SaveLocal(state.saveBuffer, static_cast<std::size_t>(writer.Size()));
     IGameServices& services = AppServices::GameServices();
     if (remoteSave && services.Initialized()) {
         services.Save(state.saveBuffer, SaveGamePath().string(), game.PlayTime);
     }
 }
 
-void SaveManager::SaveLocal(std::span<const std::uint8_t> buffer) {
+void SaveManager::SaveLocal(std::span<const std::uint8_t> buffer, std::size_t used) {
     const std::filesystem::path& main = SaveGamePath();
     const std::filesystem::path backup = SaveGamePathBackup();
     const auto mainTemporary = WithSuffix(main, ".tmp");
@@ -204,7 +211,9 @@ void SaveManager::SaveLocal(std::span<const std::uint8_t> buffer) {
     std::error_code ignored;
     std::string error;
     // Both copies are complete on the disk before either name changes.
-    if (!WriteWholeFile(mainTemporary, buffer, error) || !WriteWholeFile(backupTemporary, buffer, error)) {
+    const auto block = buffer.first(used);
+    if (!WriteWholeFile(mainTemporary, block, buffer.size(), error) ||
+        !WriteWholeFile(backupTemporary, block, buffer.size(), error)) {
         std::filesystem::remove(mainTemporary, ignored);
         std::filesystem::remove(backupTemporary, ignored);
         SaveFailed(error);

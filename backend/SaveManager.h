@@ -46,7 +46,8 @@ public:
 
 private:
     static std::unique_ptr<SaveGame> LoadLocal();
-    static void SaveLocal(std::span<const std::uint8_t> buffer);
+    // Writes the whole buffer; the bytes past `used` are zeros.
+    static void SaveLocal(std::span<const std::uint8_t> buffer, std::size_t used);
 };
 
 }  // namespace Velmor
