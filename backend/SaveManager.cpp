@@ -107,7 +107,7 @@ std::string Describe(const std::filesystem::path& path, int error) {
 // the app mid-save leaves the old file or the new one, never half of one. It is not flushed to the
 // disk: saves run on the main thread between frames. Owner-only: the account copy holds the token.
 // The file is `bytes` extended with zeros to `fileSize`: the zeros after the save game's block are
-// not written out, which makes a save several times cheaper for the same bytes on the disk.
+// not written out, which halves the cost of a save for the same bytes on the disk.
 bool WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                     std::size_t fileSize, std::string& error) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
